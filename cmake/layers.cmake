@@ -1,0 +1,35 @@
+# d13_layer(NAME DIRECTORY dir [EXCLUDE subdir...] [LIBS lib...])
+# One static library per layer from every .cpp below its folder, so a new unit
+# needs no edit here. A layer with no sources yet becomes an interface target.
+function(d13_layer name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "EXCLUDE;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${ARG_DIRECTORY}/${excluded}/")
+  endforeach()
+  if(sources)
+    add_library(d13_${name} STATIC ${sources})
+    target_include_directories(d13_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(d13_${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(d13_${name} INTERFACE)
+    target_include_directories(d13_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(d13_${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# d13_test_suite(NAME DIRECTORY dir LIBS lib...): one GoogleTest binary per folder.
+function(d13_test_suite name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    D13_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    D13_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    D13_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,122 @@
+#include "platform/machine.h"
+
+#include <cassert>
+
+#include "platform/memory_map.h"
+#include "platform/program_end.h"
+
+namespace platform {
+
+void NullHost::WaitForKey(Machine&) { throw ProgramEnd(kExitHost); }
+
+namespace {
+
+Cpu CpuFrom(const RegisterRecord& record, uint16_t ds, uint16_t es) {
+  Cpu cpu;
+  cpu.eax = record.ax;
+  cpu.ebx = record.bx;
+  cpu.ecx = record.cx;
+  cpu.edx = record.dx;
+  cpu.ebp = record.bp;
+  cpu.esi = record.si;
+  cpu.edi = record.di;
+  cpu.flags = record.flags;
+  cpu.ds = ds;
+  cpu.es = es;
+  return cpu;
+}
+
+RegisterRecord RecordFrom(const Cpu& cpu) {
+  return RegisterRecord{cpu.ax(), cpu.bx(), cpu.cx(), cpu.dx(), cpu.bp(),
+                        cpu.si(), cpu.di(), cpu.flags, cpu.ds, cpu.es};
+}
+
+}  // namespace
+
+Machine::Machine(MachineConfig config, Host* host)
+    : host_(host ? host : &nullHost_),
+      video_(std::make_unique<VideoCard>(config.video)),
+      keyboard_(std::make_unique<Keyboard>()),
+      mouse_(std::make_unique<MouseDriver>()),
+      dos_(std::make_unique<Dos>(config.dos)),
+      ems_(std::make_unique<EmsDriver>(config.ems)),
+      xms_(std::make_unique<XmsDriver>(config.xms)) {
+  // The BIOS ROM holds the interrupt entries and callbacks; nothing may write there.
+  for (uint32_t linear = uint32_t(segments::kBios) << 4; linear < Memory::kSize;
+       linear += Memory::kSlotSize)
+    memory_.MapRom(Memory::SlotOf(linear));
+  video_->Attach(*this);
+  keyboard_->Attach(*this);
+  mouse_->Attach(*this);
+  dos_->Attach(*this);
+  ems_->Attach(*this);
+  xms_->Attach(*this);
+}
+
+Machine::~Machine() = default;
+
+void Machine::SetHost(Host* host) { host_ = host ? host : &nullHost_; }
+
+void Machine::Interrupt(uint8_t vector, const RegisterRecord& in, RegisterRecord& out) {
+  if (in.ds != kKeepSegment) programDs_ = in.ds;
+  if (in.es != kKeepSegment) programEs_ = in.es;
+  Cpu cpu = CpuFrom(in, programDs_, programEs_);
+  Interrupt(vector, cpu);
+  out = RecordFrom(cpu);
+}
+
+void Machine::Interrupt(uint8_t vector, Cpu& cpu) {
+  if (interruptObserver_) interruptObserver_(vector, cpu);
+  auto service = services_.find(InterruptVector(vector).Linear());
+  if (service != services_.end()) service->second(cpu);
+}
+
+void Machine::FarCall(FarPtr entry, Cpu& cpu) {
+  if (farCallObserver_) farCallObserver_(entry, cpu);
+  auto service = services_.find(entry.Linear());
+  if (service != services_.end()) service->second(cpu);
+}
+
+uint8_t Machine::In(uint16_t port) {
+  auto handlers = ports_.find(port);
+  if (handlers == ports_.end() || !handlers->second.first) return 0xFF;
+  return handlers->second.first();
+}
+
+void Machine::Out(uint16_t port, uint8_t value) {
+  auto handlers = ports_.find(port);
+  if (handlers != ports_.end() && handlers->second.second) handlers->second.second(value);
+}
+
+FarPtr Machine::InterruptVector(uint8_t vector) const {
+  FarPtr slot{0, uint16_t(vector * 4)};
+  return FarPtr{memory_.Read16(slot + 2), memory_.Read16(slot)};
+}
+
+void Machine::InstallInterrupt(uint8_t vector, FarPtr at, Service service) {
+  FarPtr slot{0, uint16_t(vector * 4)};
+  memory_.Write16(slot, at.offset);
+  memory_.Write16(slot + 2, at.segment);
+  InstallEntry(at, std::move(service));
+}
+
+void Machine::InstallEntry(FarPtr at, Service service) {
+  services_[at.Linear()] = std::move(service);
+}
+
+FarPtr Machine::AddCallback(Service service) {
+  FarPtr entry{segments::kBios, uint16_t(kCallbackFirstOffset + nextCallbackOffset_)};
+  nextCallbackOffset_ = uint16_t(nextCallbackOffset_ + 4);
+  assert(nextCallbackOffset_ != 0 && "callback area exhausted");
+  InstallEntry(entry, std::move(service));
+  return entry;
+}
+
+void Machine::RemoveCallback(FarPtr entry) { services_.erase(entry.Linear()); }
+
+void Machine::InstallPort(uint16_t port, std::function<uint8_t()> in,
+                          std::function<void(uint8_t)> out) {
+  ports_[port] = {std::move(in), std::move(out)};
+}
+
+}  // namespace platform

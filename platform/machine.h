@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/drivers/dos.h"
+#include "platform/drivers/ems_driver.h"
+#include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
+#include "platform/drivers/xms_driver.h"
+#include "platform/far_ptr.h"
+#include "platform/host.h"
+#include "platform/memory.h"
+#include "platform/registers.h"
+#include "platform/video_card/video_card.h"
+
+namespace platform {
+
+struct MachineConfig {
+  VideoCardConfig video;
+  DosConfig dos;
+  EmsConfig ems;
+  XmsConfig xms;
+};
+
+// The virtual PC: memory, the interrupt vector table, ports, and the devices and
+// drivers behind them. One object owns all of it, so a test builds a fresh PC
+// with another configuration in one line.
+class Machine {
+ public:
+  using Service = std::function<void(Cpu&)>;
+  using Observer = std::function<void(uint8_t vector, const Cpu& in)>;
+
+  explicit Machine(MachineConfig config = {}, Host* host = nullptr);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Software interrupt n through the vector table. A vector that leads to no
+  // installed service changes nothing: out receives in.
+  void Interrupt(uint8_t vector, const RegisterRecord& in, RegisterRecord& out);
+  void Interrupt(uint8_t vector, Cpu& cpu);
+  // A far call to an entry point (the XMS driver, a callback entry).
+  void FarCall(FarPtr entry, Cpu& cpu);
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // For devices: a service reached through interrupt vector n at address `at`.
+  void InstallInterrupt(uint8_t vector, FarPtr at, Service service);
+  // A service reached by a far call at `at` (a driver's entry point).
+  void InstallEntry(FarPtr at, Service service);
+  // A far address that calls `service` when called: how a program hands a
+  // driver a handler to call back.
+  FarPtr AddCallback(Service service);
+  void RemoveCallback(FarPtr entry);
+  void InstallPort(uint16_t port, std::function<uint8_t()> in, std::function<void(uint8_t)> out);
+  FarPtr InterruptVector(uint8_t vector) const;
+
+  // Tests watch every request made of a driver.
+  void SetInterruptObserver(Observer observer) { interruptObserver_ = std::move(observer); }
+  void SetFarCallObserver(std::function<void(FarPtr, const Cpu&)> observer) {
+    farCallObserver_ = std::move(observer);
+  }
+
+  Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
+  VideoCard& video() { return *video_; }
+  const VideoCard& video() const { return *video_; }
+  Keyboard& keyboard() { return *keyboard_; }
+  MouseDriver& mouse() { return *mouse_; }
+  Dos& dos() { return *dos_; }
+  EmsDriver& ems() { return *ems_; }
+  XmsDriver& xms() { return *xms_; }
+  Host& host() { return *host_; }
+  void SetHost(Host* host);
+
+  // A request from outside to leave (window closed, SIGINT, SIGTERM). The
+  // program polls it and leaves the way its own exit command does.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  void ClearQuitRequest() { quitRequested_ = false; }
+
+ private:
+  Memory memory_;
+  NullHost nullHost_;
+  Host* host_;
+  std::unordered_map<uint32_t, Service> services_;  // by linear entry address
+  std::unordered_map<uint16_t, std::pair<std::function<uint8_t()>, std::function<void(uint8_t)>>>
+      ports_;
+  Observer interruptObserver_;
+  std::function<void(FarPtr, const Cpu&)> farCallObserver_;
+  uint16_t nextCallbackOffset_ = 0;
+  uint16_t programDs_ = 0, programEs_ = 0;
+  bool quitRequested_ = false;
+
+  std::unique_ptr<VideoCard> video_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<MouseDriver> mouse_;
+  std::unique_ptr<Dos> dos_;
+  std::unique_ptr<EmsDriver> ems_;
+  std::unique_ptr<XmsDriver> xms_;
+};
+
+}  // namespace platform
