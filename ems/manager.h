@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/registers.h"
+
+namespace platform {
+class Machine;
+}
+
+namespace ems {
+
+// One entry of the driver's mappable physical address array (function 5800h).
+struct MappablePageEntry {
+  uint16_t segment;
+  uint16_t physicalPage;
+};
+static_assert(sizeof(MappablePageEntry) == 4);
+
+constexpr uint32_t kPageBytes = 16384;
+
+// The expanded-memory manager: one operation per driver request, each checking
+// the driver's status and handing one result back. A failed request never
+// returns to the caller: the program ends with "EMM:Critical Error" after the
+// graphics have been shut down.
+//
+// Every request goes through the manager's own input and output register
+// records; a field that a request does not set keeps what the previous request
+// left there, as the driver saw it.
+//
+// Arguments are taken by reference, as every operation of this layer takes
+// them; none of them is changed.
+class Manager {
+ public:
+  explicit Manager(platform::Machine& machine);
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+
+  // The graphics services hook their shut-down in here, so a fatal exit leaves
+  // the display readable. Without a hook the manager sets 80x25 text mode itself.
+  void SetShutdown(std::function<void()> shutdown) { shutdown_ = std::move(shutdown); }
+
+  // -1 when an "EMMXXXX0" driver owns interrupt 67h, else 0. Calls no driver
+  // function, so it is safe without a driver.
+  int16_t EmsPresent();
+  uint16_t EmsPageFrame();
+  int16_t EmsMappableCount();
+  // The driver fills the caller's array of MappablePageEntry at segment:offset.
+  void EmsGetMappableArray(uint16_t& offset, uint16_t& segment);
+  // A block of byteCount \ 16384 + 1 pages; returns its handle.
+  uint16_t EmsAllocate(uint32_t& byteCount);
+  void EmsRelease(uint16_t& handle);
+  void EmsMapPage(uint16_t& handle, uint16_t& physicalPage, uint16_t& logicalPage);
+  float EmsVersion();
+  uint16_t EmsTotalPages();
+  uint16_t EmsFreePages();
+  // Keeps the mapping of the page frame under the handle (function 47h) and
+  // puts it back (48h), for code that maps pages behind another user's back.
+  void EmsSavePageMap(uint16_t& handle);
+  void EmsRestorePageMap(uint16_t& handle);
+
+  // The common failure exit: shut down, "EMM:Critical Error", the program ends.
+  [[noreturn]] void EmsFail();
+
+  const platform::RegisterRecord& inputRecord() const { return in_; }
+  const platform::RegisterRecord& outputRecord() const { return out_; }
+
+ private:
+  void CallDriver();
+  uint8_t Status() const { return platform::High(out_.ax); }
+  void FailUnlessAxIsZero();
+  void FailUnlessAhIsZero();
+  [[noreturn]] void EndWith(std::string_view message);
+
+  platform::Machine& machine_;
+  platform::RegisterRecord in_;
+  platform::RegisterRecord out_;
+  std::function<void()> shutdown_;
+};
+
+}  // namespace ems

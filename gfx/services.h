@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/registers.h"
+
+namespace platform {
+class Machine;
+}
+namespace video {
+class Library;
+}
+namespace ems {
+class Manager;
+}
+
+namespace gfx {
+
+// The graphics services' module state, alive for the whole run. All start at 0.
+struct ServicesState {
+  int16_t ScreenWidth = 0;        // XResolution of the selected mode
+  int16_t ScreenHeight = 0;       // YResolution of the selected mode
+  int16_t PixelSizeCode = 0;      // 0 = 8 bits, 1 = 15 (5:5:5), 2 = 16 (5:6:5), 3 = 32
+  uint16_t EmsWindowSegment = 0;  // spare expanded-memory page chosen at start-up
+  int16_t EmsWindowPage = 0;      // its physical page number
+  uint16_t XmsHandle = 0;         // the services' extended-memory block; 0 while none
+  int16_t UserFontLoaded = 0;     // 1 once LoadFont has stored a user font
+};
+
+// Pixel-size codes.
+constexpr int16_t kPixelSize8 = 0;
+constexpr int16_t kPixelSize15 = 1;
+constexpr int16_t kPixelSize16 = 2;
+constexpr int16_t kPixelSize32 = 3;
+
+// The fatal messages, printed on the text screen before the program ends.
+inline constexpr std::string_view kVesaNotSupported = "VESA not supported";
+inline constexpr std::string_view kVesaModeNotSupported = "VESA Mode not supported";
+
+// Mode selection, start-up and shut-down of the graphics, text on the graphics
+// screen and the screen dump. Every operation takes its arguments by reference
+// and may write them back (SetVesaMode rewrites an unsupported depth to 8,
+// SaveScreenBmp appends ".bmp" to a name without a dot).
+//
+// Fatal errors shut the graphics down, print their line on the text screen and
+// throw platform::ProgramEnd(platform::kExitFatal).
+class Services {
+ public:
+  Services(video::Library& library, ems::Manager& ems, platform::Machine& machine);
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  const ServicesState& state() const { return state_; }
+
+  // Mode selection (returns only on success).
+  void SetVesaMode(int16_t& width, int16_t& height, int16_t& bitsPerPixel);
+  void SelectPixelFormat(int16_t& bitsPerPixel);
+  void SetMode320x200(int16_t& bitsPerPixel);
+  void SetMode320x240(int16_t& bitsPerPixel);
+  void SetMode320x400(int16_t& bitsPerPixel);
+  void SetMode320x480(int16_t& bitsPerPixel);
+  void SetMode400x300(int16_t& bitsPerPixel);
+  void SetMode512x384(int16_t& bitsPerPixel);
+  void SetMode640x350(int16_t& bitsPerPixel);
+  void SetMode640x400(int16_t& bitsPerPixel);
+  void SetMode640x480(int16_t& bitsPerPixel);
+  void SetMode800x600(int16_t& bitsPerPixel);
+  void SetMode1024x768(int16_t& bitsPerPixel);
+  void SetMode1152x864(int16_t& bitsPerPixel);
+  void SetMode1280x1024(int16_t& bitsPerPixel);
+  void SetMode1600x1200(int16_t& bitsPerPixel);
+  // Leaves the display in 80x25 text mode; safe before any mode was set.
+  void ShutdownGraphics();
+  void RemoveMouseHandler();
+  // "640x480 8 Bits (101h)" for the index-th present VESA mode; "" past the last.
+  std::string DescribeVesaMode(int16_t& index);
+
+  // Text on the graphics screen, in the firmware font or the loaded user font.
+  // A negative colour leaves pixels of that kind unchanged.
+  void PrintText(int16_t& x, int16_t& y, std::string& text, int32_t& foreground,
+                 int32_t& background);
+  // Stores a 4100-byte font record from the file in the extended-memory block.
+  // A short or missing file gives zero bytes for what it lacks; a missing file
+  // is not created.
+  void LoadFont(std::string& fileName);
+  void EnsureXmsBlock();
+
+  // Dumps the current surface to a BMP file; a name without a dot gets ".bmp".
+  // True when the whole file was written and now stands under that name; on
+  // failure an earlier file of that name is left as it was.
+  bool SaveScreenBmp(std::string& fileName);
+
+ private:
+  [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
+
+  video::Library& library_;
+  ems::Manager& ems_;
+  platform::Machine& machine_;
+  ServicesState state_;
+  platform::RegisterRecord in_;
+  platform::RegisterRecord out_;
+};
+
+}  // namespace gfx
