@@ -1,0 +1,50 @@
+#include "platform/quit_signal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace platform {
+namespace {
+
+void CountQuitSignal(int) {
+  quitSignalCount = quitSignalCount + 1;
+  if (quitSignalCount - quitSignalsTaken >= 3) {
+    static constexpr char kMessage[] = "Dravik 13: not answering, ending now\n";
+    // write() and _exit() are among the few calls a signal handler may make.
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    _exit(kExitHost);
+  }
+}
+
+}  // namespace
+
+void InstallQuitSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = CountQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void QuitRequests::TakeSignals(Machine& machine, Clock::time_point now) {
+  while (quitSignalsTaken != quitSignalCount) {
+    quitSignalsTaken = quitSignalsTaken + 1;
+    Request(machine, now);
+  }
+}
+
+void QuitRequests::Request(Machine& machine, Clock::time_point now) {
+  if (lastRequest_ && now - *lastRequest_ < kGrace) {
+    std::fputs("Dravik 13: asked to quit twice, ending now\n", stderr);
+    throw ProgramEnd(kExitHost);
+  }
+  lastRequest_ = now;
+  machine.RequestQuit();
+}
+
+}  // namespace platform
