@@ -1,24 +1,73 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
 class Machine;
+struct Cpu;
+
+// Scan codes of the keys that reach a program as ascii 0 plus the scan code.
+namespace scan_codes {
+constexpr uint8_t kF1 = 0x3B;  // F1..F10 are 3Bh..44h
+constexpr uint8_t kF10 = 0x44;
+constexpr uint8_t kHome = 0x47;
+constexpr uint8_t kUp = 0x48;
+constexpr uint8_t kPageUp = 0x49;
+constexpr uint8_t kLeft = 0x4B;
+constexpr uint8_t kRight = 0x4D;
+constexpr uint8_t kEnd = 0x4F;
+constexpr uint8_t kDown = 0x50;
+constexpr uint8_t kPageDown = 0x51;
+constexpr uint8_t kInsert = 0x52;
+constexpr uint8_t kDelete = 0x53;
+constexpr uint8_t kF11 = 0x85;
+constexpr uint8_t kF12 = 0x86;
+}  // namespace scan_codes
 
 // The BIOS keyboard (interrupt 16h) and its type-ahead buffer.
+//
+//   AH = 00h / 10h  wait for a key and take it: AH = scan code, AL = ascii
+//   AH = 01h / 11h  look without taking: ZF = 1 when empty, else ZF = 0 and
+//                   AX = the key, which stays in the buffer
+//
+// Every one of these requests first tells the host the program is polling:
+// that is where hosts deliver input and count time.
+//
+// The enhanced functions 10h/11h give every key as it was pushed. The
+// standard functions 00h/01h answer as the BIOS does for programs written for
+// the 83-key keyboard: the grey duplicates of the cursor keys (ascii E0h) come
+// back with ascii 0, and keys that keyboard does not have (scan codes above
+// 84h: F11, F12 and the Ctrl/Alt combinations of the grey keys) are dropped.
 class Keyboard {
  public:
-  void Attach(Machine& machine) { machine_ = &machine; }
+  static constexpr size_t kBufferKeys = 16;
+
+  void Attach(Machine& machine);
 
   // From the host: one key into the type-ahead buffer. Plain keys carry their
   // character; extended keys (arrows, page keys, F1..F12, Home/End/Ins/Del)
-  // carry ascii 0 and their scan code.
-  void Push(uint8_t ascii, uint8_t scan) { (void)ascii, (void)scan; }
-  bool HasKey() const { return false; }
+  // carry ascii 0 and their scan code. A full buffer drops the new key, as
+  // the BIOS does (it beeps).
+  void Push(uint8_t ascii, uint8_t scan);
+  bool HasKey() const { return count_ > 0; }
 
  private:
+  void Serve(Cpu& cpu);
+  void WaitAndTake(Cpu& cpu, bool enhanced);
+  void Peek(Cpu& cpu, bool enhanced);
+  // The key at the head as the function family sees it; the standard family
+  // first discards the enhanced-only keys in front of it.
+  std::optional<uint16_t> Head(bool enhanced);
+  void DropHead();
+
   Machine* machine_ = nullptr;
+  std::array<uint16_t, kBufferKeys> buffer_{};  // scan << 8 | ascii
+  size_t head_ = 0;
+  size_t count_ = 0;
 };
 
 }  // namespace platform

@@ -40,8 +40,7 @@ TEST(MemoryTest, SpansAreContiguousOnlyWhereTheSlotsAre) {
   std::array<uint8_t, 2 * Memory::kSlotSize> outside{};
   unsigned first = Memory::SlotOf(0xD0000);
   memory.MapSlot(first, outside.data(), outside.data());
-  memory.MapSlot(first + 1, outside.data() + Memory::kSlotSize,
-                 outside.data() + Memory::kSlotSize);
+  memory.MapSlot(first + 1, outside.data() + Memory::kSlotSize, outside.data() + Memory::kSlotSize);
   uint8_t* span = memory.WritableSpan(FarPtr{0xD000, 0x3FF0}, 0x20);
   ASSERT_EQ(span, outside.data() + 0x3FF0);
   // Into a third slot that is ordinary RAM: no longer one piece of host memory.

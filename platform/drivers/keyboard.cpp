@@ -1,0 +1,89 @@
+#include "platform/drivers/keyboard.h"
+
+#include "platform/machine.h"
+#include "platform/memory_map.h"
+#include "platform/program_end.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kVector = 0x16;
+constexpr uint8_t kGreyKeyAscii = 0xE0;
+constexpr uint8_t kLastStandardScan = 0x84;
+
+bool IsEnhancedOnly(uint16_t key) { return High(key) > kLastStandardScan && Low(key) == 0; }
+
+uint16_t AsStandard(uint16_t key) {
+  return Low(key) == kGreyKeyAscii && High(key) != 0 ? uint16_t(key & 0xFF00) : key;
+}
+
+}  // namespace
+
+void Keyboard::Attach(Machine& machine) {
+  machine_ = &machine;
+  machine.InstallInterrupt(kVector, FarPtr{segments::kBios, uint16_t(kVector * 16)},
+                           [this](Cpu& cpu) { Serve(cpu); });
+}
+
+void Keyboard::Push(uint8_t ascii, uint8_t scan) {
+  if (count_ == kBufferKeys) return;
+  buffer_[(head_ + count_) % kBufferKeys] = Word(scan, ascii);
+  ++count_;
+}
+
+void Keyboard::Serve(Cpu& cpu) {
+  switch (cpu.ah()) {
+    case 0x00:
+      return WaitAndTake(cpu, false);
+    case 0x10:
+      return WaitAndTake(cpu, true);
+    case 0x01:
+      return Peek(cpu, false);
+    case 0x11:
+      return Peek(cpu, true);
+    default:
+      return;  // functions this keyboard does not offer change nothing
+  }
+}
+
+void Keyboard::WaitAndTake(Cpu& cpu, bool enhanced) {
+  machine_->host().OnKeyboardPoll(*machine_);
+  std::optional<uint16_t> key = Head(enhanced);
+  while (!key) {
+    machine_->host().WaitForKey(*machine_);
+    // A host that returns without a key has nothing more to give: the
+    // program would wait for ever.
+    if (!HasKey()) throw ProgramEnd(kExitHost);
+    key = Head(enhanced);
+  }
+  DropHead();
+  cpu.set_ax(*key);
+}
+
+void Keyboard::Peek(Cpu& cpu, bool enhanced) {
+  machine_->host().OnKeyboardPoll(*machine_);
+  std::optional<uint16_t> key = Head(enhanced);
+  if (!key) {
+    cpu.flags |= kZeroFlag;
+    return;
+  }
+  cpu.flags &= uint16_t(~kZeroFlag);
+  cpu.set_ax(*key);
+}
+
+std::optional<uint16_t> Keyboard::Head(bool enhanced) {
+  if (!enhanced) {
+    while (count_ > 0 && IsEnhancedOnly(buffer_[head_])) DropHead();
+  }
+  if (count_ == 0) return std::nullopt;
+  uint16_t key = buffer_[head_];
+  return enhanced ? key : AsStandard(key);
+}
+
+void Keyboard::DropHead() {
+  head_ = (head_ + 1) % kBufferKeys;
+  --count_;
+}
+
+}  // namespace platform
