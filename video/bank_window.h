@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class Memory;
+}
+
+namespace video {
+
+// The 64 KB window at one segment (the VESA window or the EMS page frame) as
+// host memory. The host pointers are resolved once and kept until a mapping of
+// the machine's memory changes (a bank switch, an EMS map); where the window is
+// not one contiguous piece of host memory (an EMS bank whose pages lie apart, a
+// page that is not mapped) every access goes through the machine's memory
+// instead. Each access stays inside the window: offset + length <= 10000h.
+class BankWindow {
+ public:
+  static constexpr uint32_t kSize = 0x10000;
+
+  explicit BankWindow(platform::Memory& memory) : memory_(memory) {}
+
+  void Store(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t length);
+  void Load(uint16_t segment, uint16_t offset, uint8_t* destination, uint32_t length);
+  // Repeats the four bytes of pattern, starting with byte `phase` of it.
+  void Fill(uint16_t segment, uint16_t offset, uint32_t pattern, uint32_t phase, uint32_t length);
+  // Direct host views of the whole window, or nullptr.
+  uint8_t* Writable(uint16_t segment);
+  const uint8_t* Readable(uint16_t segment);
+
+ private:
+  void Refresh(uint16_t segment);
+
+  platform::Memory& memory_;
+  uint16_t segment_ = 0;
+  uint64_t generation_ = ~uint64_t(0);
+  uint8_t* write_ = nullptr;
+  const uint8_t* read_ = nullptr;
+};
+
+// Fills length bytes with the repeated four bytes of pattern (little-endian,
+// byte 0 first).
+void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length);
+
+}  // namespace video

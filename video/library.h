@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/far_ptr.h"
+#include "platform/registers.h"
+#include "video/bank_window.h"
+#include "video/surface_state.h"
+
+namespace platform {
+class Machine;
+}
+
+namespace video {
+
+// The low-level drawing layer: one current surface (the screen through the VESA
+// window, or an EMS block through the page frame), fills, sprites and rows, the
+// software mouse pointer, text, and extended-memory storage. Every argument is
+// taken by value; coordinates are 16-bit signed; drawing clips silently.
+class Library {
+ public:
+  explicit Library(platform::Machine& machine);
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  SurfaceState& state() { return state_; }
+  const SurfaceState& state() const { return state_; }
+  platform::Machine& machine() { return machine_; }
+  // The far address the mouse driver is given for MouseHandler; shutting the
+  // graphics down asks the driver to call it for no events.
+  platform::FarPtr MouseHandlerEntry() const { return mouseHandlerEntry_; }
+
+  // --- Display surface.
+  int16_t DetectVesa();             // -1 when a VESA BIOS answered, else 0
+  uint32_t GetVideoMemory() const;  // bytes of video memory
+  void SetPixelSize(int16_t code);  // 0: 8 bits, 1: 15, 2: 16, 3: 32
+  void InitMode(uint16_t mode);
+  uint16_t GetBytesPerLine() const { return state_.bytesPerLine; }
+  uint16_t GetScreenHeight() const { return state_.height; }
+  uint16_t GetPageCount() const { return state_.pageCount; }
+  int16_t GetDrawPage() const { return state_.drawPage; }
+  void SetDrawPage(int16_t page);
+  void SetEmsSurface(uint16_t handle, int16_t width, int16_t height);
+  void PutPixel(int16_t x, int16_t y, Color colour);
+  int32_t GetPixel(int16_t x, int16_t y);  // -1 outside the surface
+
+  // --- Fills and boxes.
+  void FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour);
+  void ClearScreen(Color colour);
+  void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);
+  void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);
+
+  // --- Sprites and row transfers (raw stored pixels, never converted).
+  void SetSpriteKey(int32_t key) { state_.spriteKey = key; }
+  void GetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t offset, uint16_t segment);
+  void PutSprite(int16_t x, int16_t y, uint16_t offset, uint16_t segment);
+  void PutRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
+  void GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
+  void EmsToScreen(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
+                   int16_t y2, int16_t maxX, int16_t maxY);
+  void ScreenToEms(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
+                   int16_t y2, int16_t maxX, int16_t maxY);
+
+  // --- Software mouse pointer.
+  // Called back by the mouse driver: BX buttons, CX x, DX y.
+  void MouseHandler(platform::Cpu& cpu);
+  int16_t MouseX() const { return state_.mouseX; }
+  int16_t MouseY() const { return state_.mouseY; }
+  uint16_t MouseButtons() const { return state_.mouseButtons; }
+  void ShowMouse();
+  void HideMouse();
+  void UpdateMouse();
+  void SetPointerShape(uint16_t offset, uint16_t segment);
+  void SetPointerKey(Color colour) { state_.pointerKey = colour; }
+
+  // --- Text.
+  void SelectBiosFont(int16_t font);  // 0: 8x8, 1: 8x16, 2: 8x14
+  void SetUserFont(uint16_t offset, uint16_t segment);
+  void DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment, Color foreground,
+                Color background);
+
+  // --- Extended-memory storage.
+  int16_t DetectXms();  // -1 when a driver was found, else 0
+  uint16_t XmsAlloc(uint32_t size);
+  uint16_t XmsFree(uint16_t handle);
+  uint32_t XmsFreeMemory();
+  // Addresses in conventional memory are 32-bit: segment high word, offset low.
+  uint16_t XmsPut(uint16_t handle, uint32_t source, uint32_t length, uint32_t offset);
+  uint16_t XmsGet(uint16_t handle, uint32_t destination, uint32_t length, uint32_t offset);
+  void XmsToScreen(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
+                   uint16_t handle, int16_t maxX, int16_t maxY);
+  void ScreenToXms(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
+                   uint16_t handle, int16_t maxX, int16_t maxY);
+
+ private:
+  // Addressing and banks.
+  uint32_t LinearAddress(int16_t x, int16_t y) const;
+  void SelectBank(uint16_t bank);
+  void SelectVesaBank(uint16_t bank);
+  void MapEmsBank(uint16_t bank);
+  bool InsideSurface(int16_t x, int16_t y) const {
+    return uint16_t(x) < state_.width && uint16_t(y) < state_.height;
+  }
+  uint32_t PackColor(Color colour) const;
+  uint32_t UnpackColor(uint32_t stored) const;
+
+  // Byte ranges of the current surface by linear address; each selects the
+  // banks it touches, in order, and splits only where it crosses a bank end.
+  void StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length);
+  void LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length);
+  void FillBytes(uint32_t linear, uint32_t pattern, uint32_t length);
+  void StorePixel(uint32_t linear, uint32_t value);
+  uint32_t LoadPixel(uint32_t linear);
+  // A row of raw pixels, those equal to the key left out when key >= 0.
+  void StorePixels(uint32_t linear, const uint8_t* source, uint32_t count, int32_t key);
+
+  // Sprites on host memory, shared by the far-address operations and the pointer.
+  void GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* block,
+                     uint32_t blockBytes);
+  void PutSpriteFrom(int16_t x, int16_t y, const uint8_t* block, uint32_t blockBytes);
+  void PutRowFrom(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment,
+                  int32_t key);
+
+  // Pointer.
+  void BuildPointerImage();
+  void SavePointerBackground();
+  void DrawPointerImage();
+  void RestorePointerBackground();
+
+  // Extended memory.
+  bool XmsReady();
+  uint16_t XmsMove();
+  void XmsRowToSurface(uint32_t linear, uint16_t handle, uint32_t blockOffset, uint32_t length,
+                       uint16_t bufferSegment, uint16_t bufferOffset);
+  void SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOffset, uint32_t length,
+                       uint16_t bufferSegment, uint16_t bufferOffset);
+
+  platform::Machine& machine_;
+  SurfaceState state_;
+  BankWindow window_;
+  // Conventional memory the firmware and drivers read and write for the
+  // library: the two VBE blocks and the XMS move record.
+  platform::FarPtr records_{};
+  platform::FarPtr mouseHandlerEntry_{};
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace video

@@ -1,0 +1,319 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "video/firmware_requests.h"
+#include "video/library.h"
+#include "video/memory_driver_requests.h"
+#include "video/mouse_driver_requests.h"
+
+namespace video {
+
+namespace {
+
+constexpr uint16_t kBiosMode320x200 = 0x13;
+constexpr uint16_t kBiosMode640x480x16 = 0x12;
+constexpr uint32_t kWindowBytes = 0x10000;
+
+uint16_t WordAt(const std::array<uint8_t, 256>& block, uint16_t offset) {
+  return uint16_t(block[offset] | block[offset + 1] << 8);
+}
+
+uint16_t WindowShiftFor(uint16_t granularityKb) {
+  // Positions are counted in granularity units; a 64 KB bank is 2^shift of them.
+  uint16_t value = 64, shift = 0;
+  while (value > std::max<uint16_t>(granularityKb, 1) && shift < 6) {
+    value /= 2;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+// --- Addressing and banks.
+
+uint32_t Library::LinearAddress(int16_t x, int16_t y) const {
+  uint16_t row = uint16_t(y + state_.yOrigin);
+  uint16_t column = uint16_t(x + state_.xOrigin);
+  return uint32_t(row) * state_.bytesPerLine + uint16_t(column << state_.pixelShift);
+}
+
+void Library::SelectBank(uint16_t bank) {
+  if (state_.surfaceSegment == kScreenSegment)
+    SelectVesaBank(bank);
+  else
+    MapEmsBank(bank);
+}
+
+void Library::SelectVesaBank(uint16_t bank) {
+  uint16_t position = uint16_t(bank << state_.windowShift);
+  if (position == state_.currentWindow) return;
+  state_.currentWindow = position;
+  // Both windows, so adapters with separate read and write windows agree.
+  firmware::SetVbeWindow(machine_, 0, position);
+  firmware::SetVbeWindow(machine_, 1, position);
+}
+
+void Library::MapEmsBank(uint16_t bank) {
+  if (bank == state_.emsBank) return;
+  state_.emsBank = bank;
+  for (uint8_t page = 0; page < 4; ++page)
+    memory_driver::MapPage(machine_, page, uint16_t(bank * 4 + page), state_.emsSurfaceHandle);
+}
+
+void Library::StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length) {
+  while (length > 0) {
+    uint16_t offset = uint16_t(linear);
+    uint32_t piece = std::min(length, kWindowBytes - offset);
+    SelectBank(uint16_t(linear >> 16));
+    window_.Store(state_.surfaceSegment, offset, source, piece);
+    linear += piece;
+    source += piece;
+    length -= piece;
+  }
+}
+
+void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) {
+  while (length > 0) {
+    uint16_t offset = uint16_t(linear);
+    uint32_t piece = std::min(length, kWindowBytes - offset);
+    SelectBank(uint16_t(linear >> 16));
+    window_.Load(state_.surfaceSegment, offset, destination, piece);
+    linear += piece;
+    destination += piece;
+    length -= piece;
+  }
+}
+
+void Library::FillBytes(uint32_t linear, uint32_t pattern, uint32_t length) {
+  uint32_t phase = 0;
+  while (length > 0) {
+    uint16_t offset = uint16_t(linear);
+    uint32_t piece = std::min(length, kWindowBytes - offset);
+    SelectBank(uint16_t(linear >> 16));
+    window_.Fill(state_.surfaceSegment, offset, pattern, phase, piece);
+    linear += piece;
+    phase += piece;
+    length -= piece;
+  }
+}
+
+void Library::StorePixel(uint32_t linear, uint32_t value) {
+  uint8_t bytes[4];
+  std::memcpy(bytes, &value, 4);
+  StoreBytes(linear, bytes, std::min<uint32_t>(state_.bytesPerPixel, 4));
+}
+
+uint32_t Library::LoadPixel(uint32_t linear) {
+  uint8_t bytes[4] = {};
+  LoadBytes(linear, bytes, std::min<uint32_t>(state_.bytesPerPixel, 4));
+  uint32_t value;
+  std::memcpy(&value, bytes, 4);
+  return value;
+}
+
+void Library::StorePixels(uint32_t linear, const uint8_t* source, uint32_t count, int32_t key) {
+  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  if (key < 0 || count == 0) {
+    StoreBytes(linear, source, count * size);
+    return;
+  }
+  // Runs of pixels that differ from the key are stored as blocks; the banks
+  // the row passes are selected in order whatever the key leaves out.
+  SelectBank(uint16_t(linear >> 16));
+  const uint32_t keyValue = uint32_t(key);
+  auto pixelAt = [&](uint32_t index) {
+    uint32_t value = 0;
+    std::memcpy(&value, source + index * size, size);
+    return value;
+  };
+  uint32_t index = 0;
+  while (index < count) {
+    while (index < count && pixelAt(index) == keyValue) ++index;
+    uint32_t start = index;
+    while (index < count && pixelAt(index) != keyValue) ++index;
+    if (index > start)
+      StoreBytes(linear + start * size, source + start * size, (index - start) * size);
+  }
+  SelectBank(uint16_t((linear + count * size - 1) >> 16));
+}
+
+// --- Colours.
+
+uint32_t Library::PackColor(Color colour) const {
+  uint32_t c = uint32_t(colour);
+  uint32_t red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+  switch (state_.bitsPerPixel) {
+    case 8:
+      return c & 0xFF;
+    case 15:
+      return (red & 0x3F) << 10 | (green & 0x1F) << 5 | (blue & 0x1F);
+    case 16:
+      return (red & 0x1F) << 11 | (green & 0x3F) << 5 | (blue & 0x1F);
+    default:
+      return c;
+  }
+}
+
+uint32_t Library::UnpackColor(uint32_t stored) const {
+  switch (state_.bitsPerPixel) {
+    case 8:
+      return stored & 0xFF;
+    case 15:
+      return (stored >> 10 & 0x3F) << 16 | (stored >> 5 & 0x1F) << 8 | (stored & 0x1F);
+    case 16:
+      return (stored >> 11 & 0x1F) << 16 | (stored >> 5 & 0x3F) << 8 | (stored & 0x1F);
+    default:
+      return stored;
+  }
+}
+
+// --- Pixels.
+
+void Library::PutPixel(int16_t x, int16_t y, Color colour) {
+  if (!InsideSurface(x, y)) return;
+  uint8_t bytes[4];
+  uint32_t value = PackColor(colour);
+  std::memcpy(bytes, &value, 4);
+  uint32_t size;
+  switch (state_.bitsPerPixel) {
+    case 8:
+      size = 1;
+      break;
+    case 15:
+    case 16:
+      size = 2;
+      break;
+    case 32:
+      size = 4;
+      break;
+    default:
+      return;
+  }
+  StoreBytes(LinearAddress(x, y), bytes, size);
+}
+
+int32_t Library::GetPixel(int16_t x, int16_t y) {
+  if (!InsideSurface(x, y)) return -1;
+  uint32_t size;
+  switch (state_.bitsPerPixel) {
+    case 8:
+      size = 1;
+      break;
+    case 15:
+    case 16:
+      size = 2;
+      break;
+    case 32:
+      size = 4;
+      break;
+    default:
+      return -1;  // no pixel format to read in
+  }
+  uint8_t bytes[4] = {};
+  LoadBytes(LinearAddress(x, y), bytes, size);
+  uint32_t stored;
+  std::memcpy(&stored, bytes, 4);
+  return int32_t(UnpackColor(stored));
+}
+
+// --- Detection and modes.
+
+int16_t Library::DetectVesa() {
+  platform::Memory& memory = machine_.memory();
+  memory.Write(records_, state_.vbeInfo.data(), state_.vbeInfo.size());
+  firmware::GetVbeControllerInfo(machine_, records_);
+  memory.Read(records_, state_.vbeInfo.data(), state_.vbeInfo.size());
+  return std::memcmp(state_.vbeInfo.data(), "VESA", 4) == 0 ? -1 : 0;
+}
+
+uint32_t Library::GetVideoMemory() const {
+  return uint32_t(WordAt(state_.vbeInfo, vbe_info::kTotalMemory)) << 16;
+}
+
+void Library::SetPixelSize(int16_t code) {
+  static constexpr struct {
+    uint8_t shift;
+    uint16_t bytes;
+  } kSizes[] = {{0, 1}, {1, 2}, {1, 2}, {2, 4}};
+  if (code < 0 || code > 3) return;
+  state_.pixelShift = kSizes[code].shift;
+  state_.bytesPerPixel = kSizes[code].bytes;
+}
+
+void Library::InitMode(uint16_t mode) {
+  state_.xOrigin = state_.yOrigin = 0;
+  state_.displayXOrigin = state_.displayYOrigin = 0;
+  state_.scrollX = state_.scrollY = 0;
+
+  if (mode == kBiosMode320x200) {
+    if (firmware::GetVbeMode(machine_) != kBiosMode320x200)
+      firmware::SetVideoMode(machine_, kBiosMode320x200);
+    state_.bytesPerLine = 320;
+    state_.width = 320;
+    state_.height = 200;
+    state_.bitsPerPixel = 8;
+    state_.pageCount = 0;
+  } else {
+    platform::FarPtr block = records_ + 256;
+    machine_.memory().Write(block, state_.modeInfo.data(), state_.modeInfo.size());
+    firmware::GetVbeModeInfo(machine_, mode, block);
+    machine_.memory().Read(block, state_.modeInfo.data(), state_.modeInfo.size());
+    if (firmware::GetVbeMode(machine_) != mode) {
+      firmware::SetVideoMode(machine_, kBiosMode640x480x16);
+      firmware::SetVbeMode(machine_, mode);
+    }
+    state_.bytesPerLine = WordAt(state_.modeInfo, mode_info::kBytesPerScanLine);
+    state_.width = WordAt(state_.modeInfo, mode_info::kXResolution);
+    state_.height = WordAt(state_.modeInfo, mode_info::kYResolution);
+    state_.bitsPerPixel = state_.modeInfo[mode_info::kBitsPerPixel];
+    state_.pageCount = state_.modeInfo[mode_info::kNumberOfImagePages];
+    state_.windowShift = WindowShiftFor(WordAt(state_.modeInfo, mode_info::kWinGranularity));
+  }
+
+  state_.savedWidth = state_.width;
+  state_.savedHeight = state_.height;
+  state_.modeHeight = state_.height;
+  state_.savedBytesPerLine = state_.bytesPerLine;
+
+  mouse_driver::SetEventHandler(machine_, mouse_driver::kAllEvents, mouseHandlerEntry_);
+  mouse_driver::SetHorizontalRange(machine_, 0, state_.width);
+  mouse_driver::SetVerticalRange(machine_, 0, state_.height);
+
+  state_.surfaceSegment = kScreenSegment;
+  state_.emsBank = kNoEmsBank;
+  memory_driver::EmsAnswer frame = memory_driver::GetPageFrame(machine_);
+  if (frame.status == 0) state_.emsFrame = frame.value;
+
+  BuildPointerImage();
+}
+
+// --- The current surface.
+
+void Library::SetDrawPage(int16_t page) {
+  state_.surfaceSegment = kScreenSegment;
+  state_.width = state_.savedWidth;
+  state_.height = state_.savedHeight;
+  state_.bytesPerLine = state_.savedBytesPerLine;
+  int16_t chosen = int8_t(page & 0xFF);
+  if (chosen > state_.pageCount) chosen = state_.pageCount;
+  if (chosen < 0) chosen = 0;
+  state_.drawPage = chosen;
+  state_.yOrigin = int16_t(chosen * state_.height);
+  state_.xOrigin = 0;
+}
+
+void Library::SetEmsSurface(uint16_t handle, int16_t width, int16_t height) {
+  memory_driver::EmsAnswer frame = memory_driver::GetPageFrame(machine_);
+  if (frame.status != 0) return;
+  state_.surfaceSegment = frame.value;
+  state_.emsSurfaceHandle = handle;
+  state_.emsBank = kNoEmsBank;
+  state_.xOrigin = state_.yOrigin = 0;
+  state_.width = uint16_t(width);
+  state_.bytesPerLine = uint16_t(uint16_t(width) << state_.pixelShift);
+  state_.height = uint16_t(height);
+}
+
+}  // namespace video
