@@ -1,0 +1,212 @@
+#include "platform/hosts/headless/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A '#' begins a comment at the start of the line or after a blank, so that
+// "type a#b" and "screenshot x#1.bmp" keep theirs.
+std::string_view WithoutComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
+  return line;
+}
+
+std::string_view NextWord(std::string_view& text) {
+  text = TrimBlanks(text);
+  size_t end = 0;
+  while (end < text.size() && !IsBlank(text[end])) ++end;
+  std::string_view word = text.substr(0, end);
+  text = TrimBlanks(text.substr(end));
+  return word;
+}
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view word) {
+  Number value{};
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+// Parses one line into `steps`; gives the error message for a bad line.
+class LineParser {
+ public:
+  LineParser(int line, std::vector<ScriptStep>& steps) : line_(line), steps_(steps) {}
+
+  std::optional<std::string> Parse(std::string_view command, std::string_view rest) {
+    if (command == "type") return Type(rest);
+    if (command == "key") return Key(rest);
+    if (command == "move") return Move(rest);
+    if (command == "press") return Button(Kind::Press, rest);
+    if (command == "release") return Button(Kind::Release, rest);
+    if (command == "wait") return Wait(rest);
+    if (command == "screenshot") return Screenshot(rest);
+    return "unknown command '" + std::string(command) +
+           "' (expected type, key, move, press, release, wait or screenshot)";
+  }
+
+ private:
+  ScriptStep& Add(Kind kind) {
+    ScriptStep& step = steps_.emplace_back();
+    step.kind = kind;
+    step.line = line_;
+    return step;
+  }
+
+  void AddKey(KeyCode key) { Add(Kind::Key).key = key; }
+
+  static std::optional<KeyCode> Escaped(char code) {
+    switch (code) {
+      case 'r':
+        return kEnterKey;
+      case 'b':
+        return kBackspaceKey;
+      case 'e':
+        return kEscKey;
+      case 's':
+        return kSpaceKey;
+      case '\\':
+        return KeyForCharacter('\\');
+      case '#':
+        return KeyForCharacter('#');
+      default:
+        return std::nullopt;
+    }
+  }
+
+  std::optional<std::string> Type(std::string_view text) {
+    if (text.empty()) return "type needs the text to type";
+    for (size_t i = 0; i < text.size(); ++i) {
+      std::optional<KeyCode> key;
+      if (text[i] == '\\') {
+        if (i + 1 == text.size())
+          return "type text ends in a lone '\\' (write \\\\ for a backslash)";
+        key = Escaped(text[++i]);
+        if (!key)
+          return "unknown escape '\\" + std::string(1, text[i]) +
+                 "' (expected \\r, \\b, \\e, \\s, \\\\ or \\#)";
+      } else {
+        key = KeyForCharacter(text[i]);
+        if (!key)
+          return "character " + std::to_string(static_cast<unsigned char>(text[i])) +
+                 " cannot be typed (printable ASCII only)";
+      }
+      AddKey(*key);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Key(std::string_view rest) {
+    std::string_view name = NextWord(rest);
+    if (name.empty()) return "key needs a key name (write \\# for the '#' key)";
+    if (!rest.empty()) return "key takes one name, found extra '" + std::string(rest) + "'";
+    std::optional<KeyCode> key;
+    if (name.size() == 2 && name[0] == '\\')
+      key = Escaped(name[1]);
+    else if (name.size() == 1)
+      key = KeyForCharacter(name[0]);
+    else
+      key = KeyNamed(name);
+    if (!key) return "unknown key '" + std::string(name) + "'";
+    AddKey(*key);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Move(std::string_view rest) {
+    std::string_view xWord = NextWord(rest), yWord = NextWord(rest);
+    if (yWord.empty() || !rest.empty()) return "move takes two numbers: move X Y";
+    auto x = ParseNumber<int16_t>(xWord), y = ParseNumber<int16_t>(yWord);
+    if (!x || !y) return "move takes two whole numbers from -32768 to 32767";
+    ScriptStep& step = Add(Kind::Move);
+    step.x = *x;
+    step.y = *y;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Button(Kind kind, std::string_view rest) {
+    std::string_view which = NextWord(rest);
+    uint16_t button = which == "left" ? 1 : which == "right" ? 2 : 0;
+    if (button == 0 || !rest.empty())
+      return std::string(kind == Kind::Press ? "press" : "release") + " takes left or right";
+    Add(kind).button = button;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Wait(std::string_view rest) {
+    std::string_view count = NextWord(rest);
+    auto polls = ParseNumber<uint32_t>(count);
+    if (!polls || !rest.empty()) return "wait takes a number of polls from 0 to 4294967295";
+    Add(Kind::Wait).polls = *polls;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Screenshot(std::string_view file) {
+    if (file.empty()) return "screenshot needs a file name";
+    Add(Kind::Screenshot).file = std::string(file);
+    return std::nullopt;
+  }
+
+  int line_;
+  std::vector<ScriptStep>& steps_;
+};
+
+}  // namespace
+
+ParsedScript ParseScript(std::string_view text, std::string name) {
+  ParsedScript parsed;
+  parsed.script.name = std::move(name);
+  int lineNumber = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view rest = TrimBlanks(WithoutComment(line));
+    if (rest.empty()) continue;
+    std::string_view command = NextWord(rest);
+    size_t stepsBefore = parsed.script.steps.size();
+    if (auto error = LineParser(lineNumber, parsed.script.steps).Parse(command, rest)) {
+      parsed.script.steps.resize(stepsBefore);  // nothing of a bad line stays
+      parsed.errors.push_back({lineNumber, std::move(*error)});
+    }
+  }
+  return parsed;
+}
+
+std::string FormatScriptError(const std::string& name, const ScriptError& error) {
+  return name + ":" + std::to_string(error.line) + ": " + error.message;
+}
+
+std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics) {
+  std::error_code ignored;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in && !std::filesystem::is_directory(file, ignored)) text << in.rdbuf();
+  if (!in || in.bad() || std::filesystem::is_directory(file, ignored)) {
+    diagnostics << file.string() << ": cannot read the script\n";
+    return std::nullopt;
+  }
+  ParsedScript parsed = ParseScript(text.str(), file.string());
+  for (const ScriptError& error : parsed.errors)
+    diagnostics << FormatScriptError(parsed.script.name, error) << '\n';
+  if (!parsed.errors.empty()) return std::nullopt;
+  return std::move(parsed.script);
+}
+
+}  // namespace platform

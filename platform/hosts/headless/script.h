@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hosts/key_codes.h"
+
+namespace platform {
+
+// A headless script: what the user does, one step per keyboard poll.
+//
+//   type TEXT         one key a poll, each character of TEXT; \r Enter, \b Backspace,
+//                     \e Esc, \s space, \\ backslash, \# a '#'
+//   key NAME          one key: a single character or a name (see KeyNamed)
+//   move X Y          the mouse moves to screen pixel (X, Y)
+//   press left|right, release left|right
+//   wait N            N polls pass with no input
+//   screenshot FILE   what the display shows, as a 24-bit BMP
+//
+// A '#' at the start of a line or after a blank begins a comment; blank lines
+// are skipped. `type` is expanded here into one Key step per character.
+struct ScriptStep {
+  enum class Kind { Key, Move, Press, Release, Wait, Screenshot };
+  Kind kind = Kind::Wait;
+  int line = 0;         // where it was written, for messages
+  KeyCode key;          // Key
+  int x = 0, y = 0;     // Move
+  uint16_t button = 0;  // Press, Release: 1 left, 2 right (the driver's button bits)
+  uint32_t polls = 0;   // Wait
+  std::string file;     // Screenshot
+};
+
+struct Script {
+  std::string name;  // the file it came from, for messages
+  std::vector<ScriptStep> steps;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+struct ParsedScript {
+  Script script;
+  std::vector<ScriptError> errors;  // every bad line, in order; empty when the script is good
+};
+
+ParsedScript ParseScript(std::string_view text, std::string name);
+
+// "NAME:LINE: message"
+std::string FormatScriptError(const std::string& name, const ScriptError& error);
+
+// Reads and checks the whole script file; on any error writes every bad line
+// to `diagnostics` and gives nothing.
+std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics);
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/hosts/headless/script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+std::vector<ScriptStep> StepsOf(std::string_view text) {
+  ParsedScript parsed = ParseScript(text, "test.script");
+  EXPECT_TRUE(parsed.errors.empty()) << text << ": " << parsed.errors.front().message;
+  return parsed.script.steps;
+}
+
+std::vector<KeyCode> KeysOf(std::string_view text) {
+  std::vector<KeyCode> keys;
+  for (const ScriptStep& step : StepsOf(text)) {
+    EXPECT_EQ(step.kind, Kind::Key) << text;
+    keys.push_back(step.key);
+  }
+  return keys;
+}
+
+// Scan codes of the PC keyboard (set 1, as the BIOS reports them).
+struct KeyCase {
+  const char* line;
+  KeyCode key;
+};
+class ScriptKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScriptKeyTest, GivesTheBiosCharacterAndScanCode) {
+  std::vector<KeyCode> keys = KeysOf(GetParam().line);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].ascii, GetParam().key.ascii);
+  EXPECT_EQ(keys[0].scan, GetParam().key.scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScriptKeyTest,
+    testing::Values(KeyCase{"key a", {'a', 0x1E}}, KeyCase{"key A", {'A', 0x1E}},
+                    KeyCase{"key q", {'q', 0x10}}, KeyCase{"key 1", {'1', 0x02}},
+                    KeyCase{"key !", {'!', 0x02}}, KeyCase{"key /", {'/', 0x35}},
+                    KeyCase{"key enter", {13, 0x1C}}, KeyCase{"key ENTER", {13, 0x1C}},
+                    KeyCase{"key esc", {27, 0x01}}, KeyCase{"key backspace", {8, 0x0E}},
+                    KeyCase{"key space", {' ', 0x39}}, KeyCase{"key tab", {9, 0x0F}},
+                    KeyCase{"key up", {0, 0x48}}, KeyCase{"key down", {0, 0x50}},
+                    KeyCase{"key left", {0, 0x4B}}, KeyCase{"key right", {0, 0x4D}},
+                    KeyCase{"key pgup", {0, 0x49}}, KeyCase{"key pgdn", {0, 0x51}},
+                    KeyCase{"key home", {0, 0x47}}, KeyCase{"key end", {0, 0x4F}},
+                    KeyCase{"key ins", {0, 0x52}}, KeyCase{"key del", {0, 0x53}},
+                    KeyCase{"key f1", {0, 0x3B}}, KeyCase{"key F10", {0, 0x44}},
+                    KeyCase{"key f11", {0, 0x85}}, KeyCase{"key f12", {0, 0x86}},
+                    KeyCase{"key \\#", {'#', 0x04}}, KeyCase{"key \\s", {' ', 0x39}}));
+
+TEST(ScriptTest, TypeGivesOneKeyPerCharacterWithEscapes) {
+  std::vector<KeyCode> keys = KeysOf(R"(type a b\r\b\e\s\\\#Z)");
+  std::vector<uint8_t> ascii;
+  for (KeyCode key : keys) ascii.push_back(key.ascii);
+  EXPECT_EQ(ascii, (std::vector<uint8_t>{'a', ' ', 'b', 13, 8, 27, ' ', '\\', '#', 'Z'}));
+  EXPECT_EQ(keys[3].scan, 0x1C);  // Enter
+  EXPECT_EQ(keys[5].scan, 0x01);  // Esc
+}
+
+TEST(ScriptTest, ReadsMovesButtonsWaitsAndScreenshots) {
+  std::vector<ScriptStep> steps = StepsOf(
+      "move 12 -3\n"
+      "press left\n"
+      "release right\n"
+      "wait 4294967295\n"
+      "screenshot out dir/shot 1.bmp  \n");
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].kind, Kind::Move);
+  EXPECT_EQ(steps[0].x, 12);
+  EXPECT_EQ(steps[0].y, -3);
+  EXPECT_EQ(steps[1].kind, Kind::Press);
+  EXPECT_EQ(steps[1].button, 1);
+  EXPECT_EQ(steps[2].kind, Kind::Release);
+  EXPECT_EQ(steps[2].button, 2);
+  EXPECT_EQ(steps[3].kind, Kind::Wait);
+  EXPECT_EQ(steps[3].polls, 4294967295u);
+  EXPECT_EQ(steps[4].kind, Kind::Screenshot);
+  EXPECT_EQ(steps[4].file, "out dir/shot 1.bmp");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(steps[size_t(i)].line, i + 1);
+}
+
+TEST(ScriptTest, SkipsCommentsBlankLinesAndCarriageReturns) {
+  std::vector<ScriptStep> steps = StepsOf(
+      "# a whole-line comment\r\n"
+      "\r\n"
+      "   \t\n"
+      "  move 1 2   # a trailing comment\r\n"
+      "type a#b\n"
+      "screenshot x#1.bmp\n");
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].line, 4);
+  EXPECT_EQ(steps[1].key.ascii, 'a');
+  EXPECT_EQ(steps[2].key.ascii, '#');
+  EXPECT_EQ(steps[3].key.ascii, 'b');
+  EXPECT_EQ(steps[4].file, "x#1.bmp");
+}
+
+TEST(ScriptTest, NoFinalNewlineStillReadsTheLastLine) {
+  std::vector<ScriptStep> steps = StepsOf("wait 1\nwait 2");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[1].polls, 2u);
+}
+
+class ScriptBadLineTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ScriptBadLineTest, IsReportedWithItsLineAndLeavesNoStep) {
+  std::string text = std::string("wait 1\n") + GetParam() + "\nwait 2\n";
+  ParsedScript parsed = ParseScript(text, "s.txt");
+  ASSERT_EQ(parsed.errors.size(), 1u) << GetParam();
+  EXPECT_EQ(parsed.errors[0].line, 2);
+  EXPECT_FALSE(parsed.errors[0].message.empty());
+  EXPECT_EQ(parsed.script.steps.size(), 2u) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(BadLines, ScriptBadLineTest,
+                         testing::Values("jump 3", "Move 1 2", "type", "type ab\\", "type ab\\q",
+                                         "type caf\xc3\xa9", "type a\tb", "key", "key #",
+                                         "key enter esc", "key shift", "key \\q", "key \x01",
+                                         "move", "move 1", "move 1 2 3", "move x 2", "move 1 2px",
+                                         "move 32768 0", "move 0 -32769", "press", "press middle",
+                                         "press left right", "release up", "wait", "wait -1",
+                                         "wait 4294967296", "wait 1.5", "wait 3 4", "screenshot",
+                                         "screenshot   # no name"));
+
+TEST(ScriptTest, ReportsEveryBadLineAsFileColonLine) {
+  ParsedScript parsed = ParseScript("jump\nwait 1\n\nwait x\n", "dir/run.script");
+  ASSERT_EQ(parsed.errors.size(), 2u);
+  EXPECT_EQ(parsed.errors[0].line, 1);
+  EXPECT_EQ(parsed.errors[1].line, 4);
+  std::string message = FormatScriptError(parsed.script.name, parsed.errors[1]);
+  EXPECT_EQ(message.rfind("dir/run.script:4: ", 0), 0u) << message;
+}
+
+TEST(ScriptTest, LoadScriptRefusesAMissingFileAndABadOne) {
+  std::ostringstream diagnostics;
+  EXPECT_FALSE(LoadScript("/nonexistent/dir/x.script", diagnostics));
+  EXPECT_NE(diagnostics.str().find("/nonexistent/dir/x.script"), std::string::npos);
+
+  std::filesystem::path file = testing::TempDir() + "load_script_test.script";
+  std::ofstream(file) << "wait 1\nwiat 2\n";
+  diagnostics.str("");
+  EXPECT_FALSE(LoadScript(file, diagnostics));
+  EXPECT_NE(diagnostics.str().find(file.string() + ":2: "), std::string::npos) << diagnostics.str();
+
+  std::ofstream(file) << "wait 1\n";
+  std::optional<Script> script = LoadScript(file, diagnostics);
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->steps.size(), 1u);
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace platform
