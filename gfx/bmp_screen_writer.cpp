@@ -1,7 +1,248 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "gfx/dos_requests.h"
 #include "gfx/services.h"
+#include "platform/machine.h"
+#include "video/library.h"
 
 namespace gfx {
 
-bool Services::SaveScreenBmp(std::string&) { return false; }
+namespace {
+
+// The 14-byte file header and the 40-byte information header, little-endian.
+//
+//   0  "BM"            2  file size        6  reserved (2 words)  10  pixel-data offset
+//  14  header size 40  18  width           22  height (bottom-up)  26  planes 1
+//  28  bits per pixel  30  compression 0   34  image size          38  resolutions, colours: 0
+constexpr uint32_t kHeadersBytes = 54;
+constexpr uint32_t kPaletteBytes = 256 * 4;
+constexpr uint32_t kLargestBlock = 0x10000;
+constexpr uint32_t kLargestWrite = 0xFFFF;
+
+constexpr uint16_t kDacReadIndex = 0x3C7;
+constexpr uint16_t kDacData = 0x3C9;
+
+// How one surface format goes into the file.
+struct FileLayout {
+  uint32_t pixelDataOffset;
+  uint16_t bitCount;
+  double bytesPerSurfaceByte;  // file row length over the surface's bytes per line
+  uint32_t sourcePixelBytes;   // bytes of one surface pixel in the row buffer
+};
+
+FileLayout LayoutFor(int16_t pixelSizeCode) {
+  switch (pixelSizeCode) {
+    case kPixelSize15:
+    case kPixelSize16:
+      return {kHeadersBytes, 24, 1.5, 2};
+    case kPixelSize32:
+      return {kHeadersBytes, 24, 0.75, 4};
+    default:
+      return {kHeadersBytes + kPaletteBytes, 8, 1.0, 1};
+  }
+}
+
+void Put16(uint8_t* at, uint32_t value) {
+  at[0] = uint8_t(value);
+  at[1] = uint8_t(value >> 8);
+}
+void Put32(uint8_t* at, uint32_t value) {
+  Put16(at, value);
+  Put16(at + 2, value >> 16);
+}
+
+// 6-bit DAC intensities widened by the single-precision factor 4.05, so that
+// no product is an exact half.
+uint8_t WidenDac(uint8_t value) {
+  long widened = std::lround(float(value) * 4.05f);
+  return uint8_t(std::clamp(widened, 0L, 255L));
+}
+
+bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
+
+std::string WithBmpExtension(const std::string& name) {
+  size_t end = name.find_last_not_of(' ');
+  return (end == std::string::npos ? std::string() : name.substr(0, end + 1)) + ".bmp";
+}
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
+         });
+}
+
+// The file the dump is written to before it takes the target's name: in the
+// same folder, so the rename stays on one drive.
+std::string SiblingName(const std::string& target) {
+  size_t folderEnd = target.find_last_of("\\/:");
+  std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
+  std::string_view base = std::string_view(target).substr(folder.size());
+  return folder + (SameDosName(base, "D13DUMP.$$$") ? "D13DUMP2.$$$" : "D13DUMP.$$$");
+}
+
+// One dump: the headers, the palette, the rows, each checked as it is written.
+class BmpDump {
+ public:
+  BmpDump(DosRequests& dos, video::Library& library, const ServicesState& state)
+      : dos_(dos), library_(library), state_(state), layout_(LayoutFor(state.PixelSizeCode)) {
+    surfaceBytesPerLine_ = library_.GetBytesPerLine();
+    surfaceHeight_ = library_.GetScreenHeight();
+    fileRowBytes_ = uint32_t(std::nearbyint(surfaceBytesPerLine_ * layout_.bytesPerSurfaceByte));
+  }
+
+  bool WriteTo(uint16_t handle) {
+    handle_ = handle;
+    if (fileRowBytes_ > kLargestWrite) return false;
+    return WriteHeadersAndPalette() && WriteRows() && Truncate();
+  }
+
+ private:
+  bool Write(platform::FarPtr from, uint32_t count) {
+    auto written = dos_.WriteFile(handle_, from, uint16_t(count));
+    return written && *written == count;
+  }
+
+  bool WriteHeadersAndPalette() {
+    uint32_t imageSize = fileRowBytes_ * surfaceHeight_;
+    std::array<uint8_t, kHeadersBytes + kPaletteBytes> bytes{};
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(&bytes[2], layout_.pixelDataOffset + imageSize);
+    Put32(&bytes[10], layout_.pixelDataOffset);
+    Put32(&bytes[14], 40);
+    Put32(&bytes[18], uint32_t(int32_t(state_.ScreenWidth)));
+    Put32(&bytes[22], uint32_t(int32_t(state_.ScreenHeight)));
+    Put16(&bytes[26], 1);
+    Put16(&bytes[28], layout_.bitCount);
+    Put32(&bytes[34], imageSize);
+    uint32_t length = kHeadersBytes;
+    if (layout_.bitCount == 8) {
+      ReadPalette(&bytes[kHeadersBytes]);
+      length += kPaletteBytes;
+    }
+    ConventionalBlock block(dos_, length, false);
+    if (!block.valid()) return false;
+    dos_.machine().memory().Write(block.at(), bytes.data(), length);
+    return Write(block.at(), length);
+  }
+
+  void ReadPalette(uint8_t* palette) {
+    auto& machine = dos_.machine();
+    for (int index = 0; index < 256; ++index) {
+      machine.Out(kDacReadIndex, uint8_t(index));
+      uint8_t red = machine.In(kDacData), green = machine.In(kDacData), blue = machine.In(kDacData);
+      uint8_t* entry = palette + 4 * index;
+      entry[0] = WidenDac(blue);
+      entry[1] = WidenDac(green);
+      entry[2] = WidenDac(red);
+      entry[3] = 0;
+    }
+  }
+
+  bool WriteRows() { return layout_.bitCount == 8 ? WriteIndexedRows() : WriteTrueColourRows(); }
+
+  bool WriteIndexedRows() {
+    // Room for the surface's line even where the library writes one pixel past
+    // the screen width it is asked for.
+    uint32_t bufferBytes = std::min((surfaceBytesPerLine_ / 2u + 1) * 4, kLargestBlock);
+    ConventionalBlock row(dos_, bufferBytes);
+    if (!row.valid()) return false;
+    for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
+      library_.GetRow(int16_t(y), 0, state_.ScreenWidth, row.at().offset, row.segment());
+      if (!Write(row.at(), fileRowBytes_)) return false;
+    }
+    return true;
+  }
+
+  bool WriteTrueColourRows() {
+    uint32_t width = uint32_t(std::max<int16_t>(state_.ScreenWidth, 0));
+    uint32_t sourceBytes = std::max<uint32_t>(width * layout_.sourcePixelBytes, 16);
+    uint32_t destinationBytes = std::max<uint32_t>({width * 3, fileRowBytes_, 16});
+    if (sourceBytes > kLargestBlock || destinationBytes > kLargestBlock) return false;
+    ConventionalBlock source(dos_, sourceBytes);
+    ConventionalBlock destination(dos_, destinationBytes);
+    if (!source.valid() || !destination.valid()) return false;
+    auto& memory = dos_.machine().memory();
+    std::vector<uint8_t> in(sourceBytes), out(destinationBytes, 0);
+    for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
+      library_.GetRow(int16_t(y), 0, int16_t(state_.ScreenWidth - 1), source.at().offset,
+                      source.segment());
+      memory.Read(source.at(), in.data(), sourceBytes);
+      ConvertRow(in.data(), out.data(), width);
+      memory.Write(destination.at(), out.data(), destinationBytes);
+      if (!Write(destination.at(), fileRowBytes_)) return false;
+    }
+    return true;
+  }
+
+  // Blue, green, red, as BMP stores them.
+  void ConvertRow(const uint8_t* in, uint8_t* out, uint32_t width) const {
+    for (uint32_t x = 0; x < width; ++x, out += 3) {
+      if (layout_.sourcePixelBytes == 4) {
+        std::memcpy(out, in + 4 * x, 3);
+        continue;
+      }
+      uint16_t w = uint16_t(in[2 * x] | in[2 * x + 1] << 8);
+      if (state_.PixelSizeCode == kPixelSize15) {
+        out[0] = uint8_t((w & 0x001F) * 8);
+        out[1] = uint8_t((w & 0x03E0) / 4);
+        out[2] = uint8_t((w & 0x7C00) / 128);
+      } else {
+        out[0] = uint8_t((w & 0x001F) << 3);
+        out[1] = uint8_t((w >> 5 & 0x3F) << 2);
+        out[2] = uint8_t((w >> 11 & 0x1F) << 3);
+      }
+    }
+  }
+
+  // A write of no bytes sets the file's length to the position reached.
+  bool Truncate() {
+    auto written = dos_.WriteFile(handle_, platform::FarPtr{}, 0);
+    return written.has_value();
+  }
+
+  DosRequests& dos_;
+  video::Library& library_;
+  const ServicesState& state_;
+  FileLayout layout_;
+  uint32_t surfaceBytesPerLine_ = 0;
+  uint32_t surfaceHeight_ = 0;
+  uint32_t fileRowBytes_ = 0;
+  uint16_t handle_ = 0;
+};
+
+// Puts the finished sibling in the target's place. A DOS rename does not
+// replace an existing file, so an earlier dump is removed only once the new one
+// is complete beside it.
+bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string& target) {
+  if (dos.RenameFile(sibling, target)) return true;
+  return dos.DeleteFile(target) && dos.RenameFile(sibling, target);
+}
+
+}  // namespace
+
+bool Services::SaveScreenBmp(std::string& fileName) {
+  if (fileName.empty()) return false;
+  if (!HasDot(fileName)) fileName = WithBmpExtension(fileName);
+
+  DosRequests dos(machine_, in_, out_);
+  std::string sibling = SiblingName(fileName);
+  auto handle = dos.CreateFile(sibling);
+  if (!handle) return false;
+  BmpDump dump(dos, library_, state_);
+  bool written = dump.WriteTo(*handle);
+  bool closed = dos.CloseFile(*handle);
+  if (!written || !closed) {
+    dos.DeleteFile(sibling);
+    return false;
+  }
+  return ReplaceWith(dos, sibling, fileName);
+}
 
 }  // namespace gfx

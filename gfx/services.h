@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/far_ptr.h"
 #include "platform/registers.h"
 
 namespace platform {
@@ -95,6 +96,12 @@ class Services {
 
  private:
   [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
+  void RequireVesa();
+  void QueryModeInfo(uint16_t mode, platform::FarPtr record);
+  void ChooseEmsWindow();
+  void SetFixedMode(int16_t width, int16_t height, int16_t& bitsPerPixel);
+  void CallInterrupt(uint8_t vector);
+  void PrintTextScreenLine(std::string_view text);
 
   video::Library& library_;
   ems::Manager& ems_;

@@ -1,9 +1,62 @@
+#include <algorithm>
+
+#include "gfx/dos_requests.h"
 #include "gfx/services.h"
+#include "platform/machine.h"
+#include "video/library.h"
 
 namespace gfx {
 
-void Services::PrintText(int16_t&, int16_t&, std::string&, int32_t&, int32_t&) {}
-void Services::LoadFont(std::string&) {}
-void Services::EnsureXmsBlock() {}
+namespace {
+
+// A font record: glyph width word, glyph height word, 256 glyphs of up to 16
+// rows, one byte a row. The buffer has room for one word more.
+constexpr uint32_t kFontRecordBytes = 4 + 256 * 16;
+constexpr uint32_t kFontBufferBytes = kFontRecordBytes + 2;
+constexpr uint32_t kXmsBlockBytes = 65536;
+// The text and its terminating zero must fit in one segment.
+constexpr size_t kLongestText = 0xFFFF;
+
+uint32_t Linear32(platform::FarPtr at) { return uint32_t(at.segment) << 16 | at.offset; }
+
+}  // namespace
+
+void Services::PrintText(int16_t& x, int16_t& y, std::string& text, int32_t& foreground,
+                         int32_t& background) {
+  DosRequests dos(machine_, in_, out_);
+  std::string_view shown(text.data(), std::min(text.size(), kLongestText));
+  ConventionalBlock workingCopy(dos, uint32_t(shown.size()) + 1);
+  if (!workingCopy.valid()) return;
+  machine_.memory().Write(workingCopy.at(), shown.data(), shown.size());
+
+  // The user font is fetched afresh every time: the library points into the
+  // buffer only while this call lasts.
+  std::optional<ConventionalBlock> fontBuffer;
+  if (state_.UserFontLoaded != 0) {
+    fontBuffer.emplace(dos, kFontBufferBytes);
+    if (!fontBuffer->valid()) return;
+    library_.XmsGet(state_.XmsHandle, Linear32(fontBuffer->at()), kFontRecordBytes, 0);
+    library_.SetUserFont(fontBuffer->at().offset, fontBuffer->segment());
+  }
+  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background);
+}
+
+void Services::LoadFont(std::string& fileName) {
+  EnsureXmsBlock();
+  DosRequests dos(machine_, in_, out_);
+  ConventionalBlock buffer(dos, kFontBufferBytes);
+  if (!buffer.valid()) return;
+  // A file that is not there yields an all-zero font and is not created.
+  if (auto handle = dos.OpenFile(fileName, kOpenForReading)) {
+    dos.ReadFile(*handle, buffer.at(), uint16_t(kFontRecordBytes));
+    dos.CloseFile(*handle);
+  }
+  library_.XmsPut(state_.XmsHandle, Linear32(buffer.at()), kFontRecordBytes, 0);
+  state_.UserFontLoaded = 1;
+}
+
+void Services::EnsureXmsBlock() {
+  if (state_.XmsHandle == 0) state_.XmsHandle = library_.XmsAlloc(kXmsBlockBytes);
+}
 
 }  // namespace gfx

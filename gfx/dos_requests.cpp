@@ -1,0 +1,124 @@
+#include "gfx/dos_requests.h"
+
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr uint8_t kDosVector = 0x21;
+// Blocks are limited to one segment, so every offset inside one stays valid.
+constexpr uint32_t kLargestBlock = 0x10000;
+
+}  // namespace
+
+bool DosRequests::Call() {
+  machine_.Interrupt(kDosVector, in_, out_);
+  return !(out_.flags & platform::kCarryFlag);
+}
+
+std::optional<uint16_t> DosRequests::AllocateParagraphs(uint16_t paragraphs) {
+  in_.ax = 0x4800;
+  in_.bx = paragraphs;
+  if (!Call()) return std::nullopt;
+  return out_.ax;
+}
+
+void DosRequests::FreeBlock(uint16_t segment) {
+  in_.ax = 0x4900;
+  in_.es = segment;
+  Call();
+}
+
+std::optional<uint16_t> DosRequests::CreateFile(std::string_view name) {
+  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
+  if (!text.valid()) return std::nullopt;
+  machine_.memory().Write(text.at(), name.data(), name.size());
+  in_.ax = 0x3C00;
+  in_.cx = 0;  // normal attributes
+  in_.ds = text.segment();
+  in_.dx = 0;
+  if (!Call()) return std::nullopt;
+  return out_.ax;
+}
+
+std::optional<uint16_t> DosRequests::OpenFile(std::string_view name, uint8_t accessMode) {
+  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
+  if (!text.valid()) return std::nullopt;
+  machine_.memory().Write(text.at(), name.data(), name.size());
+  in_.ax = platform::Word(0x3D, accessMode);
+  in_.ds = text.segment();
+  in_.dx = 0;
+  if (!Call()) return std::nullopt;
+  return out_.ax;
+}
+
+bool DosRequests::CloseFile(uint16_t handle) {
+  in_.ax = 0x3E00;
+  in_.bx = handle;
+  return Call();
+}
+
+std::optional<uint16_t> DosRequests::ReadFile(uint16_t handle, platform::FarPtr buffer,
+                                              uint16_t count) {
+  in_.ax = 0x3F00;
+  in_.bx = handle;
+  in_.cx = count;
+  in_.ds = buffer.segment;
+  in_.dx = buffer.offset;
+  if (!Call()) return std::nullopt;
+  return out_.ax;
+}
+
+std::optional<uint16_t> DosRequests::WriteFile(uint16_t handle, platform::FarPtr buffer,
+                                               uint16_t count) {
+  in_.ax = 0x4000;
+  in_.bx = handle;
+  in_.cx = count;
+  in_.ds = buffer.segment;
+  in_.dx = buffer.offset;
+  if (!Call()) return std::nullopt;
+  return out_.ax;
+}
+
+bool DosRequests::DeleteFile(std::string_view name) {
+  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
+  if (!text.valid()) return false;
+  machine_.memory().Write(text.at(), name.data(), name.size());
+  in_.ax = 0x4100;
+  in_.ds = text.segment();
+  in_.dx = 0;
+  return Call();
+}
+
+bool DosRequests::RenameFile(std::string_view from, std::string_view to) {
+  ConventionalBlock oldName(*this, uint32_t(from.size()) + 1);
+  ConventionalBlock newName(*this, uint32_t(to.size()) + 1);
+  if (!oldName.valid() || !newName.valid()) return false;
+  machine_.memory().Write(oldName.at(), from.data(), from.size());
+  machine_.memory().Write(newName.at(), to.data(), to.size());
+  in_.ax = 0x5600;
+  in_.ds = oldName.segment();
+  in_.dx = 0;
+  in_.es = newName.segment();
+  in_.di = 0;
+  return Call();
+}
+
+ConventionalBlock::ConventionalBlock(DosRequests& dos, uint32_t bytes, bool zeroFilled)
+    : dos_(dos), size_(bytes) {
+  if (bytes == 0 || bytes > kLargestBlock) return;
+  segment_ = dos_.AllocateParagraphs(uint16_t((bytes + 15) / 16));
+  if (segment_ && zeroFilled) {
+    std::vector<uint8_t> zeros(bytes, 0);
+    dos_.machine().memory().Write(at(), zeros.data(), zeros.size());
+  }
+}
+
+ConventionalBlock::~ConventionalBlock() {
+  if (segment_) dos_.FreeBlock(*segment_);
+}
+
+}  // namespace gfx

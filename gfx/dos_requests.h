@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/far_ptr.h"
+#include "platform/registers.h"
+
+namespace platform {
+class Machine;
+}
+
+namespace gfx {
+
+// The DOS requests (interrupt 21h) the graphics services make, through the
+// services' own register records. Each answers whether DOS did what was asked
+// (carry clear); the callers decide what a refusal means.
+class DosRequests {
+ public:
+  DosRequests(platform::Machine& machine, platform::RegisterRecord& in,
+              platform::RegisterRecord& out)
+      : machine_(machine), in_(in), out_(out) {}
+
+  std::optional<uint16_t> AllocateParagraphs(uint16_t paragraphs);  // 48h
+  void FreeBlock(uint16_t segment);                                 // 49h
+  // The name is passed as a zero-terminated string in a block of its own.
+  std::optional<uint16_t> CreateFile(std::string_view name);                    // 3Ch
+  std::optional<uint16_t> OpenFile(std::string_view name, uint8_t accessMode);  // 3Dh
+  bool CloseFile(uint16_t handle);                                              // 3Eh
+  std::optional<uint16_t> ReadFile(uint16_t handle, platform::FarPtr buffer, uint16_t count);
+  std::optional<uint16_t> WriteFile(uint16_t handle, platform::FarPtr buffer, uint16_t count);
+  bool DeleteFile(std::string_view name);                       // 41h
+  bool RenameFile(std::string_view from, std::string_view to);  // 56h
+
+  platform::Machine& machine() { return machine_; }
+
+ private:
+  bool Call();
+
+  platform::Machine& machine_;
+  platform::RegisterRecord& in_;
+  platform::RegisterRecord& out_;
+};
+
+constexpr uint8_t kOpenForReading = 0x00;
+constexpr uint8_t kOpenForReadingAndWriting = 0x02;
+
+// A block of conventional memory from the DOS heap, given back when the block
+// goes out of scope: the buffers the services hand to the library and to the
+// drivers by segment and offset. Zero-filled on request. valid() is false when
+// DOS had no memory left.
+class ConventionalBlock {
+ public:
+  ConventionalBlock(DosRequests& dos, uint32_t bytes, bool zeroFilled = true);
+  ~ConventionalBlock();
+  ConventionalBlock(const ConventionalBlock&) = delete;
+  ConventionalBlock& operator=(const ConventionalBlock&) = delete;
+
+  bool valid() const { return segment_.has_value(); }
+  uint32_t size() const { return size_; }
+  platform::FarPtr at(uint16_t offset = 0) const { return platform::FarPtr{*segment_, offset}; }
+  uint16_t segment() const { return *segment_; }
+
+ private:
+  DosRequests& dos_;
+  std::optional<uint16_t> segment_;
+  uint32_t size_;
+};
+
+}  // namespace gfx
