@@ -1,0 +1,32 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform::window {
+
+// A key as the PC keyboard delivers it: a character and the key's scan code,
+// or for the extended keys ascii 0 and the scan code.
+struct PcKey {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+  bool operator==(const PcKey&) const = default;
+};
+
+// The PC key for a key press that types no text: Enter, Backspace, Esc, Tab,
+// the extended keys, Ctrl with a letter. Keys that type text give nothing here
+// (their characters come as text, as the desktop's layout typed them), nor do
+// keys the PC keyboard has no code for.
+std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16_t modifiers);
+
+// The PC keys for a piece of typed text (UTF-8): one for each character that
+// code page 437 has, each with `scan`, the scan code of the key that typed it.
+std::vector<PcKey> KeysFromText(const char* utf8, uint8_t scan);
+
+// The PC scan code of a key of the main block, 0 for keys it has not.
+uint8_t PcScanCode(SDL_Scancode where);
+
+}  // namespace platform::window

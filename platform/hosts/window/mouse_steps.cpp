@@ -1,0 +1,34 @@
+#include "platform/hosts/window/mouse_steps.h"
+
+namespace platform::window {
+
+void MouseSteps::Moved(int x, int y) {
+  if (x == latest_.x && y == latest_.y) return;
+  latest_.x = x;
+  latest_.y = y;
+  if (!steps_.empty() && steps_.back().moveOnly)
+    steps_.back().step = latest_;
+  else
+    steps_.push_back({latest_, true});
+}
+
+void MouseSteps::ButtonsChanged(uint16_t buttons) {
+  if (buttons == latest_.buttons) return;
+  latest_.buttons = buttons;
+  // A movement still waiting goes with this change: the driver sees the
+  // pointer arrive and then the button, both in the same poll.
+  if (!steps_.empty() && steps_.back().moveOnly)
+    steps_.back() = {latest_, false};
+  else
+    steps_.push_back({latest_, false});
+  if (steps_.size() > kMostWaiting) steps_.pop_front();
+}
+
+std::optional<MouseStep> MouseSteps::Next() {
+  if (steps_.empty()) return std::nullopt;
+  MouseStep step = steps_.front().step;
+  steps_.pop_front();
+  return step;
+}
+
+}  // namespace platform::window

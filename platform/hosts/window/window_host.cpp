@@ -1,0 +1,213 @@
+#include "platform/hosts/window/window_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/hosts/window/frame_log.h"
+#include "platform/hosts/window/frame_pacer.h"
+#include "platform/hosts/window/key_translation.h"
+#include "platform/hosts/window/mouse_steps.h"
+#include "platform/hosts/window/sdl_window.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "platform/quit_signal.h"
+#include "platform/video_card/display.h"
+
+namespace platform {
+namespace {
+
+using window::FramePacer;
+using Clock = FramePacer::Clock;
+
+constexpr int kLargestScale = 32;
+constexpr uint16_t kLeftButton = 1, kRightButton = 2;
+
+std::optional<int> ScaleFromEnvironment() {
+  const char* text = std::getenv("DRAVIK13_SCALE");
+  if (!text || !*text) return std::nullopt;
+  char* end = nullptr;
+  long scale = std::strtol(text, &end, 10);
+  if (*end == '\0' && scale >= 1 && scale <= kLargestScale) return int(scale);
+  std::fprintf(stderr, "Dravik 13: DRAVIK13_SCALE must be a whole number from 1 to %d\n",
+               kLargestScale);
+  return std::nullopt;
+}
+
+// SDL's video subsystem for as long as a window host lives.
+class SdlVideo {
+ public:
+  SdlVideo() {
+    // The launcher counts SIGINT and SIGTERM itself; SDL must not take them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+  }
+  ~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+class WindowHost final : public Host {
+ public:
+  WindowHost()
+      : window_(ScaleFromEnvironment()),
+        pacer_(window_.RefreshInterval(), Clock::now()),
+        frameLog_(std::getenv("DRAVIK13_FRAME_LOG")) {
+    SDL_StartTextInput();
+  }
+
+  void OnKeyboardPoll(Machine& machine) override {
+    if (pacer_.Idle(Clock::now()) && mouse_.empty())
+      WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
+    TakeEvents(machine);
+    DeliverMouseStep(machine);
+    PresentIfDue(machine);
+  }
+
+  void WaitForKey(Machine& machine) override {
+    for (;;) {
+      PresentIfDue(machine);
+      if (machine.keyboard().HasKey()) return;
+      if (mouse_.empty()) WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
+      TakeEvents(machine);
+      DeliverMouseStep(machine);
+    }
+  }
+
+  void OnProgramEnd(Machine& machine, int status) override {
+    // The last picture stays until the window closes with the process.
+    RenderDisplay(machine, frame_);
+    if (window_.Show(frame_)) frameLog_.Presented(frame_);
+    std::FILE* out = status == kExitNormal ? stdout : stderr;
+    for (const std::string& line : TextScreenLines(machine))
+      std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+  }
+
+ private:
+  void WaitForEvent(Machine& machine, Clock::duration longest) {
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(longest).count();
+    SDL_Event event;
+    if (ms > 0 && SDL_WaitEventTimeout(&event, int(ms))) Handle(machine, event);
+  }
+
+  void TakeEvents(Machine& machine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(machine, event);
+    quit_.TakeSignals(machine, Clock::now());
+  }
+
+  void Handle(Machine& machine, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_.Request(machine, Clock::now());
+        break;
+      case SDL_WINDOWEVENT:
+        window_.OnWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN:
+        OnKeyPress(machine, event.key.keysym);
+        break;
+      case SDL_TEXTINPUT:
+        for (window::PcKey key : window::KeysFromText(event.text.text, lastScan_))
+          machine.keyboard().Push(key.ascii, key.scan);
+        pacer_.NoteInput(Clock::now());
+        break;
+      case SDL_MOUSEMOTION:
+        OnPointerAt(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        OnButton(event.button);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void OnKeyPress(Machine& machine, const SDL_Keysym& key) {
+    pacer_.NoteInput(Clock::now());
+    bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    if (enter && (key.mod & KMOD_ALT)) {
+      window_.ToggleFullScreen();
+      return;
+    }
+    // The text this key types, if any, follows as its own event.
+    lastScan_ = window::PcScanCode(key.scancode);
+    if (auto pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod))
+      machine.keyboard().Push(pc->ascii, pc->scan);
+  }
+
+  void OnPointerAt(int x, int y) {
+    pacer_.NoteInput(Clock::now());
+    window_.TrackPointer(x, y);
+    window::Point pixel = window_.PicturePixelAt(x, y);
+    mouse_.Moved(pixel.x, pixel.y);
+  }
+
+  void OnButton(const SDL_MouseButtonEvent& event) {
+    uint16_t bit = event.button == SDL_BUTTON_LEFT    ? kLeftButton
+                   : event.button == SDL_BUTTON_RIGHT ? kRightButton
+                                                      : 0;
+    OnPointerAt(event.x, event.y);
+    if (!bit) return;
+    buttons_ = event.state == SDL_PRESSED ? uint16_t(buttons_ | bit) : uint16_t(buttons_ & ~bit);
+    mouse_.ButtonsChanged(buttons_);
+  }
+
+  void DeliverMouseStep(Machine& machine) {
+    std::optional<window::MouseStep> step = mouse_.Next();
+    if (!step) return;
+    if (!delivered_ || step->x != delivered_->x || step->y != delivered_->y)
+      machine.mouse().MoveTo(step->x, step->y);
+    if (!delivered_ || step->buttons != delivered_->buttons)
+      machine.mouse().SetButtons(step->buttons);
+    delivered_ = step;
+  }
+
+  void PresentIfDue(Machine& machine) {
+    Clock::time_point now = Clock::now();
+    if (!pacer_.PresentDue(now)) return;
+    RenderDisplay(machine, frame_);
+    if (window_.Show(frame_)) frameLog_.Presented(frame_);
+    pacer_.NotePresented(now);
+  }
+
+  SdlVideo video_;
+  window::SdlWindow window_;
+  FramePacer pacer_;
+  window::FrameLog frameLog_;
+  window::MouseSteps mouse_;
+  QuitRequests quit_;
+  Frame frame_;
+  std::optional<window::MouseStep> delivered_;
+  uint16_t buttons_ = 0;
+  uint8_t lastScan_ = 0;
+};
+
+}  // namespace
+
+bool WindowDisplayAvailable() {
+  bool named =
+      std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+  if (!named) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool any = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return any;
+}
+
+std::unique_ptr<Host> MakeWindowHost() { return std::make_unique<WindowHost>(); }
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// Whether a desktop is there to open a window on.
+bool WindowDisplayAvailable();
+
+// The host that shows the machine's display in a window titled
+// "Dravik 13 v2.5" and feeds it the desktop's keyboard and mouse.
+// DRAVIK13_SCALE=N fixes the picture's scale; DRAVIK13_FRAME_LOG=FILE appends
+// one line per presented frame ("microseconds-since-epoch width height").
+// Throws std::runtime_error when no window can be opened.
+std::unique_ptr<Host> MakeWindowHost();
+
+}  // namespace platform
