@@ -84,14 +84,10 @@ class WindowHost final : public Host {
     }
   }
 
-  void OnProgramEnd(Machine& machine, int status) override {
-    // The last picture stays until the window closes with the process.
+  void OnProgramEnd(Machine& machine, int) override {
+    // The last picture stays in the window until the process closes it.
     RenderDisplay(machine, frame_);
     if (window_.Show(frame_)) frameLog_.Presented(frame_);
-    std::FILE* out = status == kExitNormal ? stdout : stderr;
-    for (const std::string& line : TextScreenLines(machine))
-      std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
   }
 
  private:

@@ -1,0 +1,55 @@
+#include "platform/hosts/window/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::window {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = FramePacer::Clock;
+
+class FramePacerTest : public ::testing::Test {
+ protected:
+  Clock::time_point start{};
+  FramePacer pacer{16ms, start};
+};
+
+TEST_F(FramePacerTest, PresentsAtTheFrameRateFromThePolls) {
+  EXPECT_TRUE(pacer.PresentDue(start));
+  pacer.NotePresented(start);
+  EXPECT_FALSE(pacer.PresentDue(start + 1ms));
+  EXPECT_FALSE(pacer.PresentDue(start + 15ms));
+  EXPECT_TRUE(pacer.PresentDue(start + 16ms));
+}
+
+TEST_F(FramePacerTest, APollLateByLessThanAFrameKeepsTheCadence) {
+  pacer.NotePresented(start);
+  pacer.NotePresented(start + 20ms);  // the poll came 4 ms after the frame was due
+  EXPECT_FALSE(pacer.PresentDue(start + 31ms));
+  EXPECT_TRUE(pacer.PresentDue(start + 32ms));
+}
+
+TEST_F(FramePacerTest, AProgramThatFellBehindGetsNoBurstOfFrames) {
+  pacer.NotePresented(start);
+  pacer.NotePresented(start + 100ms);
+  EXPECT_FALSE(pacer.PresentDue(start + 110ms));
+  EXPECT_TRUE(pacer.PresentDue(start + 116ms));
+}
+
+TEST_F(FramePacerTest, IdleOnceInputStopsForAMoment) {
+  EXPECT_FALSE(pacer.Idle(start + 100ms));
+  EXPECT_TRUE(pacer.Idle(start + FramePacer::kIdleAfter));
+  pacer.NoteInput(start + 300ms);
+  EXPECT_FALSE(pacer.Idle(start + 301ms));
+  EXPECT_TRUE(pacer.Idle(start + 300ms + FramePacer::kIdleAfter));
+}
+
+TEST_F(FramePacerTest, AnIdlePollWaitsNoLongerThanTheNextFrame) {
+  pacer.NotePresented(start);
+  EXPECT_EQ(pacer.UntilNextPresent(start + 6ms), 10ms);
+  EXPECT_EQ(pacer.UntilNextPresent(start + 40ms), 0ms);  // overdue: no waiting
+  EXPECT_EQ(pacer.UntilNextPresent(start - 1s), 16ms);   // never more than a frame
+}
+
+}  // namespace
+}  // namespace platform::window
