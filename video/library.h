@@ -6,6 +6,7 @@
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
 #include "video/bank_window.h"
+#include "video/block_bytes.h"
 #include "video/surface_state.h"
 
 namespace platform {
@@ -116,12 +117,16 @@ class Library {
   // A row of raw pixels, those equal to the key left out when key >= 0.
   void StorePixels(uint32_t linear, const uint8_t* source, uint32_t count, int32_t key);
 
-  // Sprites on host memory, shared by the far-address operations and the pointer.
-  void GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* block,
-                     uint32_t blockBytes);
-  void PutSpriteFrom(int16_t x, int16_t y, const uint8_t* block, uint32_t blockBytes);
-  void PutRowFrom(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment,
-                  int32_t key);
+  // Sprites and rows over any block of bytes, shared by the far-address
+  // operations, the pointer and the image transfers.
+  void GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, BlockBytes& block);
+  void PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block);
+  void PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source);
+  void GetRowInto(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination);
+
+  void EmsImageTransfer(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
+                        int16_t y2, int16_t maxX, int16_t maxY, bool toSurface);
+  void MapTransferPage(uint16_t handle, uint16_t page);
 
   // Pointer.
   void BuildPointerImage();

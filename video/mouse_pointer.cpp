@@ -1,16 +1,145 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/machine.h"
 #include "video/library.h"
 
 namespace video {
 
+namespace {
+
+// The built-in arrow, one word per row, the most significant bit leftmost. A
+// pixel is transparent where the first mask has a 1, else white where the
+// second has a 1, else black.
+constexpr std::array<uint16_t, 16> kTransparentMask = {
+    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+    0x003F, 0x003F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F};
+constexpr std::array<uint16_t, 16> kWhiteMask = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00,
+                                                 0x7E00, 0x7F00, 0x7F80, 0x7800, 0x6C00, 0x4600,
+                                                 0x0600, 0x0300, 0x0300, 0x0000};
+
+struct PointerColours {
+  uint32_t transparent, white, black;
+};
+
+PointerColours PointerColoursFor(uint8_t bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 15:
+    case 16:
+      return {0x00FF, 0xFFFF, 0};
+    case 32:
+      return {0x000000FF, 0x00FFFFFF, 0};
+    default:
+      return {0xFF, 0x0F, 0};
+  }
+}
+
+// While the pointer is drawn or put back, the origins are those of the page on
+// display, whatever page is being drawn on; the sprite key is the pointer's.
+class PointerDrawing {
+ public:
+  PointerDrawing(SurfaceState& state, int32_t key)
+      : state_(state),
+        xOrigin_(state.xOrigin),
+        yOrigin_(state.yOrigin),
+        spriteKey_(state.spriteKey) {
+    state_.xOrigin = state_.displayXOrigin;
+    state_.yOrigin = state_.displayYOrigin;
+    state_.spriteKey = key;
+  }
+  ~PointerDrawing() {
+    state_.xOrigin = xOrigin_;
+    state_.yOrigin = yOrigin_;
+    state_.spriteKey = spriteKey_;
+  }
+  PointerDrawing(const PointerDrawing&) = delete;
+  PointerDrawing& operator=(const PointerDrawing&) = delete;
+
+ private:
+  SurfaceState& state_;
+  int16_t xOrigin_, yOrigin_;
+  int32_t spriteKey_;
+};
+
+BlockBytes BlockOf(PointerBlock& block) {
+  return BlockBytes(block.bytes.data(), uint32_t(block.bytes.size()));
+}
+
+}  // namespace
+
 void Library::MouseHandler(platform::Cpu& cpu) {
+  // One event's position and buttons, recorded together.
   state_.mouseX = int16_t(cpu.cx());
   state_.mouseY = int16_t(cpu.dx());
   state_.mouseButtons = cpu.bx();
 }
-void Library::ShowMouse() {}
-void Library::HideMouse() {}
-void Library::UpdateMouse() {}
-void Library::SetPointerShape(uint16_t, uint16_t) {}
-void Library::BuildPointerImage() {}
+
+void Library::BuildPointerImage() {
+  const PointerColours colours = PointerColoursFor(state_.bitsPerPixel);
+  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  uint8_t* pixel = state_.pointerImage.pixels();
+  for (int row = 0; row < PointerBlock::kSide; ++row) {
+    for (int column = 0; column < PointerBlock::kSide; ++column, pixel += size) {
+      const uint16_t bit = uint16_t(0x8000 >> column);
+      uint32_t value = (kTransparentMask[row] & bit) ? colours.transparent
+                       : (kWhiteMask[row] & bit)     ? colours.white
+                                                     : colours.black;
+      std::memcpy(pixel, &value, size);
+    }
+  }
+}
+
+void Library::SavePointerBackground() {
+  state_.pointerX = state_.mouseX;
+  state_.pointerY = state_.mouseY;
+  BlockBytes save = BlockOf(state_.pointerSave);
+  GetSpriteInto(state_.pointerX, state_.pointerY, int16_t(state_.pointerX + 15),
+                int16_t(state_.pointerY + 15), save);
+}
+
+void Library::DrawPointerImage() {
+  BlockBytes image = BlockOf(state_.pointerImage);
+  state_.spriteKey = state_.pointerKey;
+  PutSpriteFrom(state_.pointerX, state_.pointerY, image);
+}
+
+void Library::RestorePointerBackground() {
+  BlockBytes save = BlockOf(state_.pointerSave);
+  state_.spriteKey = -1;
+  PutSpriteFrom(state_.pointerX, state_.pointerY, save);
+}
+
+void Library::ShowMouse() {
+  if (state_.pointerVisible == 1) return;
+  state_.pointerVisible = 1;
+  PointerDrawing drawing(state_, state_.spriteKey);
+  SavePointerBackground();
+  DrawPointerImage();
+}
+
+void Library::HideMouse() {
+  if (state_.pointerVisible == 0) return;
+  state_.pointerVisible = 0;
+  PointerDrawing drawing(state_, state_.spriteKey);
+  RestorePointerBackground();
+}
+
+void Library::UpdateMouse() {
+  if (state_.pointerVisible == 0) return;
+  if (state_.mouseX == state_.pointerX && state_.mouseY == state_.pointerY) return;
+  PointerDrawing drawing(state_, state_.spriteKey);
+  RestorePointerBackground();
+  SavePointerBackground();
+  DrawPointerImage();
+}
+
+void Library::SetPointerShape(uint16_t offset, uint16_t segment) {
+  const uint32_t bytes =
+      PointerBlock::kSide * PointerBlock::kSide * std::min<uint32_t>(state_.bytesPerPixel, 4);
+  BlockBytes source(machine_.memory(), platform::FarPtr{segment, offset});
+  if (const uint8_t* pixels = source.Read(0, bytes))
+    std::memcpy(state_.pointerImage.pixels(), pixels, bytes);
+}
 
 }  // namespace video

@@ -1,14 +1,200 @@
+#include <algorithm>
+#include <utility>
+
+#include "platform/machine.h"
 #include "video/library.h"
+#include "video/memory_driver_requests.h"
 
 namespace video {
 
-void Library::GetSprite(int16_t, int16_t, int16_t, int16_t, uint16_t, uint16_t) {}
-void Library::PutSprite(int16_t, int16_t, uint16_t, uint16_t) {}
-void Library::PutRow(int16_t, int16_t, int16_t, uint16_t, uint16_t) {}
-void Library::GetRow(int16_t, int16_t, int16_t, uint16_t, uint16_t) {}
-void Library::EmsToScreen(int16_t, int16_t, uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
-                          int16_t) {}
-void Library::ScreenToEms(int16_t, int16_t, uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
-                          int16_t) {}
+namespace {
+
+constexpr uint32_t kEmsPageBytes = 0x4000;
+constexpr uint16_t kNoTransferPage = 0xFFFF;
+
+}  // namespace
+
+// --- Sprite blocks.
+
+void Library::GetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t offset,
+                        uint16_t segment) {
+  BlockBytes block(machine_.memory(), platform::FarPtr{segment, offset});
+  GetSpriteInto(x1, y1, x2, y2, block);
+}
+
+void Library::PutSprite(int16_t x, int16_t y, uint16_t offset, uint16_t segment) {
+  BlockBytes block(machine_.memory(), platform::FarPtr{segment, offset});
+  PutSpriteFrom(x, y, block);
+}
+
+void Library::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, BlockBytes& block) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 < 0 || y2 < 0) return;
+  block.WriteWord(0, uint16_t(x2 - x1));
+  block.WriteWord(2, uint16_t(y2 - y1));
+  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t rowBytes = (uint32_t(uint16_t(x2 - x1)) + 1) * size;
+  const int32_t width = state_.width, height = state_.height;
+  int32_t left = x1, right = std::min<int32_t>(x2, width - 1);
+  uint32_t column = 0;
+  if (left < 0) {
+    column = uint32_t(-left);
+    left = 0;
+  }
+  if (left >= width || y1 >= height) return;
+  const uint32_t bytes = uint32_t(right - left + 1) * size;
+  const int32_t top = std::max<int32_t>(y1, 0), bottom = std::min<int32_t>(y2, height - 1);
+  for (int32_t y = top; y <= bottom; ++y) {
+    uint32_t at = kSpriteHeaderBytes + uint32_t(y - y1) * rowBytes + column * size;
+    if (uint8_t* row = block.BeginWrite(at, bytes))
+      LoadBytes(LinearAddress(int16_t(left), int16_t(y)), row, bytes);
+    block.EndWrite();
+  }
+}
+
+void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
+  const uint16_t w = block.ReadWord(0), h = block.ReadWord(2);
+  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t rowBytes = (uint32_t(w) + 1) * size;
+  int32_t x2 = int16_t(x + w), y2 = int16_t(y + h);
+  if (x2 < 0 || y2 < 0) return;
+  const int32_t width = state_.width, height = state_.height;
+  int32_t left = x, top = y;
+  uint32_t source = kSpriteHeaderBytes;
+  if (x2 >= width) x2 = width - 1;
+  if (left < 0) {
+    source += uint32_t(-left) * size;
+    left = 0;
+  }
+  if (left >= width || top >= height) return;
+  if (top < 0) {
+    source += uint32_t(-top) * rowBytes;
+    top = 0;
+  }
+  if (y2 >= height) y2 = height - 1;
+  if (x2 < left || y2 < top) return;
+  const uint32_t columns = uint32_t(x2 - left + 1);
+  uint32_t linear = LinearAddress(int16_t(left), int16_t(top));
+  for (int32_t row = top; row <= y2; ++row) {
+    if (const uint8_t* pixels = block.Read(source, columns * size))
+      StorePixels(linear, pixels, columns, state_.spriteKey);
+    linear += state_.bytesPerLine;
+    source += rowBytes;
+  }
+}
+
+// --- Rows.
+
+void Library::PutRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment) {
+  BlockBytes source(machine_.memory(), platform::FarPtr{segment, offset});
+  PutRowFrom(y, x1, x2, source);
+}
+
+void Library::GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment) {
+  BlockBytes destination(machine_.memory(), platform::FarPtr{segment, offset});
+  GetRowInto(y, x1, x2, destination);
+}
+
+void Library::PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
+  if (x1 >= x2) std::swap(x1, x2);
+  const int32_t width = state_.width;
+  int32_t left = x1, right = std::min<int32_t>(x2, width - 1);
+  uint32_t skipped = 0;
+  if (left < 0) {
+    skipped = uint32_t(-left);
+    left = 0;
+  }
+  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
+  const uint32_t size = state_.bytesPerPixel, count = uint32_t(right - left + 1);
+  if (const uint8_t* pixels = source.Read(skipped * size, count * size))
+    StorePixels(LinearAddress(int16_t(left), y), pixels, count, state_.spriteKey);
+}
+
+void Library::GetRowInto(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination) {
+  if (x1 >= x2) std::swap(x1, x2);
+  const int32_t width = state_.width;
+  int32_t left = x1, right = std::min<int32_t>(x2, width - 1);
+  uint32_t skipped = 0;
+  if (left < 0) {
+    skipped = uint32_t(-left);
+    left = 0;
+  }
+  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
+  const uint32_t size = state_.bytesPerPixel, bytes = uint32_t(right - left + 1) * size;
+  if (uint8_t* pixels = destination.BeginWrite(skipped * size, bytes))
+    LoadBytes(LinearAddress(int16_t(left), y), pixels, bytes);
+  destination.EndWrite();
+}
+
+// --- Images in an EMS block, one 16 KB page at a time through physical page 0.
+
+void Library::EmsToScreen(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
+                          int16_t y2, int16_t maxX, int16_t maxY) {
+  EmsImageTransfer(x, y, handle, x1, y1, x2, y2, maxX, maxY, /*toSurface=*/true);
+}
+
+void Library::ScreenToEms(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
+                          int16_t y2, int16_t maxX, int16_t maxY) {
+  EmsImageTransfer(x, y, handle, x1, y1, x2, y2, maxX, maxY, /*toSurface=*/false);
+  // Physical page 0 no longer holds what it held for an EMS surface.
+  state_.emsBank = kNoEmsBank;
+}
+
+void Library::MapTransferPage(uint16_t handle, uint16_t page) {
+  if (page == state_.transferPage) return;
+  memory_driver::MapPage(machine_, 0, page, handle);
+  state_.transferPage = page;
+}
+
+void Library::EmsImageTransfer(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1,
+                               int16_t x2, int16_t y2, int16_t maxX, int16_t maxY, bool toSurface) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int32_t column = x, row = y, left = x1, top = y1, right = x2, bottom = y2;
+  if (left < 0) {
+    column -= left;
+    left = 0;
+  }
+  if (top < 0) {
+    row -= top;
+    top = 0;
+  }
+  right = std::min<int32_t>(right, maxX);
+  bottom = std::min<int32_t>(bottom, maxY);
+  if (top > maxY || left > maxX || bottom < 0 || right < 0) return;
+  if (handle != state_.transferHandle) {
+    state_.transferPage = kNoTransferPage;
+    state_.transferHandle = handle;
+  }
+  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t count = uint32_t(right - left + 1);
+  const uint32_t rowBytes = (uint32_t(uint16_t(maxX)) + 1) * size;
+  const int32_t lastColumn = column + int32_t(count) - 1;
+  uint32_t linear = (uint32_t(top) * (uint32_t(uint16_t(maxX)) + 1) + uint32_t(left)) * size;
+  auto transfer = [&](int32_t from, int32_t to, uint16_t offset) {
+    BlockBytes frame(machine_.memory(), platform::FarPtr{state_.emsFrame, offset});
+    if (toSurface)
+      PutRowFrom(int16_t(row), int16_t(from), int16_t(to), frame);
+    else
+      GetRowInto(int16_t(row), int16_t(from), int16_t(to), frame);
+  };
+  for (int32_t imageRow = top; imageRow <= bottom && row < state_.height;
+       ++imageRow, ++row, linear += rowBytes) {
+    if (row < 0) continue;
+    const uint16_t page = uint16_t(linear >> 14);
+    const uint16_t offset = uint16_t(linear & (kEmsPageBytes - 1));
+    MapTransferPage(handle, page);
+    if (offset + count * size <= kEmsPageBytes) {
+      transfer(column, lastColumn, offset);
+      continue;
+    }
+    const uint32_t inNextPage = ((offset + count * size) & (kEmsPageBytes - 1)) / size;
+    const int32_t split = column + int32_t(count - inNextPage);
+    transfer(column, split - 1, offset);
+    MapTransferPage(handle, uint16_t(page + 1));
+    transfer(split, lastColumn, 0);
+  }
+}
 
 }  // namespace video
