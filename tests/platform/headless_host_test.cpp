@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -107,6 +108,92 @@ TEST_F(HeadlessHostTest, WaitingForAKeyThatNeverComesEndsTheRun) {
       },
       ProgramEnd);
   EXPECT_EQ(host_->polls(), 5u + 1000u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// What the program saw after one poll: keys taken from the BIOS and calls of
+// its mouse event handler.
+struct Seen {
+  std::vector<uint16_t> keys;  // scan << 8 | ascii
+  std::vector<Cpu> mouseEvents;
+};
+
+TEST_F(HeadlessHostTest, EachInputLineReachesTheDriversAtItsOwnPoll) {
+  std::vector<Cpu> events;
+  Cpu cpu;
+  cpu.set_ax(0x0000);
+  machine_.Interrupt(0x33, cpu);
+  FarPtr handler = machine_.AddCallback([&](Cpu& call) { events.push_back(call); });
+  cpu = Cpu{};
+  cpu.set_ax(0x000C);
+  cpu.set_cx(0x1F);
+  cpu.es = handler.segment;
+  cpu.set_dx(handler.offset);
+  machine_.Interrupt(0x33, cpu);
+
+  Start("type a\\r\nmove 10 20\npress left\npress right\nwait 2\nrelease left\nkey f12\n");
+  std::vector<Seen> seen;
+  for (int poll = 0; poll < 9; ++poll) {
+    machine_.SetHost(&*host_);
+    events.clear();
+    host_->OnKeyboardPoll(machine_);
+    Seen now;
+    now.mouseEvents = events;
+    machine_.SetHost(nullptr);  // take the keys without polling the script again
+    while (machine_.keyboard().HasKey()) {
+      Cpu read;
+      read.set_ah(0x10);
+      machine_.Interrupt(0x16, read);
+      now.keys.push_back(read.ax());
+    }
+    seen.push_back(now);
+  }
+  ASSERT_EQ(seen.size(), 9u);
+  EXPECT_EQ(seen[0].keys, std::vector<uint16_t>{0x1E61});  // 'a'
+  EXPECT_EQ(seen[1].keys, std::vector<uint16_t>{0x1C0D});  // Enter
+  auto expectEvent = [](const Seen& at, uint16_t ax, uint16_t bx, const char* what) {
+    ASSERT_EQ(at.mouseEvents.size(), 1u) << what;
+    EXPECT_TRUE(at.keys.empty()) << what;
+    EXPECT_EQ(at.mouseEvents[0].ax(), ax) << what;
+    EXPECT_EQ(at.mouseEvents[0].bx(), bx) << what;
+    EXPECT_EQ(at.mouseEvents[0].cx(), 10) << what;
+    EXPECT_EQ(at.mouseEvents[0].dx(), 20) << what;
+  };
+  expectEvent(seen[2], 0x01, 0, "move");
+  expectEvent(seen[3], 0x02, 1, "left pressed");
+  expectEvent(seen[4], 0x08, 3, "right pressed, left still held");
+  for (int wait : {5, 6}) {
+    EXPECT_TRUE(seen[size_t(wait)].keys.empty());
+    EXPECT_TRUE(seen[size_t(wait)].mouseEvents.empty());
+  }
+  expectEvent(seen[7], 0x04, 2, "left released, right still held");
+  EXPECT_EQ(seen[8].keys, std::vector<uint16_t>{0x8600});  // F12: ascii 0, scan 86h
+  EXPECT_TRUE(host_->ScriptDone());
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(HeadlessHostTest, ASignalBecomesAQuitRequestAtTheNextPoll) {
+  quitSignalCount = 0;
+  quitSignalsTaken = 0;
+  InstallQuitSignalHandlers();
+  Start("wait 10\n");
+  Polls(1);
+  std::raise(SIGTERM);
+  EXPECT_FALSE(machine_.QuitRequested());
+  Polls(1);
+  EXPECT_TRUE(machine_.QuitRequested());
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ HeadlessHost::HeadlessHost(Script script, std::ostream& diagnostics)
 
 void HeadlessHost::OnKeyboardPoll(Machine& machine) {
   ++polls_;
+  quitRequests_.TakeSignals(machine, QuitRequests::Clock::now());
   while (next_ < script_.steps.size()) {
     const ScriptStep& step = script_.steps[next_];
     if (step.kind == ScriptStep::Kind::Screenshot) {

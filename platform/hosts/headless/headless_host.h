@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/headless/script.h"
+#include "platform/quit_signal.h"
 
 namespace platform {
 
@@ -17,7 +18,8 @@ namespace platform {
 // move, a button change, or one poll of a wait. The following step waits for
 // the next poll. Once the script has run out, the program has kIdlePollLimit
 // more polls to end by itself; the next ends the run with kExitHost, as does a
-// screenshot that cannot be written. Messages go to `diagnostics`.
+// screenshot that cannot be written. SIGINT and SIGTERM reach the program as
+// quit requests at its next poll. Messages go to `diagnostics`.
 class HeadlessHost : public Host {
  public:
   static constexpr uint32_t kIdlePollLimit = 1000;
@@ -37,6 +39,7 @@ class HeadlessHost : public Host {
 
   Script script_;
   std::ostream& diagnostics_;
+  QuitRequests quitRequests_;
   size_t next_ = 0;           // the step the next poll begins with
   uint32_t waitLeft_ = 0;     // polls still to pass in the current wait
   bool waitStarted_ = false;  // the current wait step has counted its polls in waitLeft_
