@@ -1,0 +1,113 @@
+#include "apps/launcher.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "platform/quit_signal.h"
+#if D13_HAVE_WINDOW_HOST
+#include "platform/hosts/window/window_host.h"
+#endif
+
+namespace apps {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The `drive_c` folder of the installed data (beside bin/ under share/), else
+// the source tree's when the program runs from the build tree.
+fs::path DefaultDriveC() {
+  std::error_code error;
+  fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    fs::path installed = executable.parent_path().parent_path() / "share/dravik13/drive_c";
+    if (fs::is_directory(installed, error)) return installed;
+  }
+  return fs::path(D13_DATA_DIR) / "drive_c";
+}
+
+platform::MachineConfig ConfigFor(int argc, char** argv) {
+  platform::MachineConfig config;
+  std::error_code error;
+  config.dos.currentDirectory = fs::current_path(error);
+  if (error) config.dos.currentDirectory = ".";
+  std::string_view driveC = Environment("DRAVIK13_DRIVE_C");
+  config.dos.driveC = driveC.empty() ? DefaultDriveC() : fs::path(driveC);
+  for (int i = 1; i < argc; ++i) config.dos.arguments.emplace_back(argv[i]);
+  return config;
+}
+
+std::unique_ptr<platform::Host> MakeHeadlessHost() {
+  std::string_view file = Environment("DRAVIK13_SCRIPT");
+  if (file.empty())
+    return std::make_unique<platform::HeadlessHost>(platform::Script{"(no DRAVIK13_SCRIPT)", {}},
+                                                    std::cerr);
+  std::optional<platform::Script> script = platform::LoadScript(fs::path(file), std::cerr);
+  if (!script) return nullptr;
+  return std::make_unique<platform::HeadlessHost>(std::move(*script), std::cerr);
+}
+
+bool WindowHostUsable() {
+#if D13_HAVE_WINDOW_HOST
+  return platform::WindowDisplayAvailable();
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name) {
+#if D13_HAVE_WINDOW_HOST
+  try {
+    return platform::MakeWindowHost();
+  } catch (const std::exception& failure) {
+    std::cerr << name << ": cannot open a window: " << failure.what() << '\n';
+    return nullptr;
+  }
+#else
+  std::cerr << name << ": this build has no window host; run it with DRAVIK13_HOST=headless\n";
+  return nullptr;
+#endif
+}
+
+// The host the environment asks for, or nothing once the reason is told.
+std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
+  std::string_view wanted = Environment("DRAVIK13_HOST");
+  if (wanted == "headless") return MakeHeadlessHost();
+  if (wanted == "window") return MakeWindowHostOrSay(name);
+  if (!wanted.empty()) {
+    std::cerr << name << ": unknown DRAVIK13_HOST '" << wanted
+              << "' (expected headless or window)\n";
+    return nullptr;
+  }
+  if (WindowHostUsable()) return MakeWindowHostOrSay(name);
+  std::cerr << name << ": no display to open a window on; to run without one: "
+            << "DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE " << name << '\n';
+  return nullptr;
+}
+
+}  // namespace
+
+int Launch(int argc, char** argv, const platform::Program& program) {
+  const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "dravik13";
+  platform::InstallQuitSignalHandlers();
+  std::unique_ptr<platform::Host> host = ChooseHost(name);
+  if (!host) return platform::kExitHost;
+  platform::Machine machine(ConfigFor(argc, argv), host.get());
+  return platform::RunProgram(machine, program, std::cout, std::cerr);
+}
+
+}  // namespace apps

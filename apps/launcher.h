@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/hosts/program_runner.h"
+
+namespace apps {
+
+// What every program's main() does: builds the virtual PC the environment
+// describes, drives it with the host the environment chooses, runs `program`
+// on it and gives the exit status.
+//
+//   DRAVIK13_HOST=headless   no window; input from DRAVIK13_SCRIPT=FILE (none: no input)
+//   DRAVIK13_HOST=window     the window; unset: the window when a display is there
+//   DRAVIK13_DRIVE_C=DIR     the host folder that is drive C:
+//
+// The program's arguments become its DOS command tail, and the process's
+// current directory DOS's. SIGINT and SIGTERM ask the program to leave.
+int Launch(int argc, char** argv, const platform::Program& program);
+
+}  // namespace apps
