@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace editor {
+
+// A picture pixel is a cell of 8 by 8 screen pixels on the drawing grid.
+constexpr int kCellSize = 8;
+// The cell arrays hold columns and rows 0..40: the largest grid and its extra
+// column and row.
+constexpr int kCellArraySize = 41;
+
+// Indexed (column, row), like the grid.
+using CellArray = std::array<std::array<int32_t, kCellArraySize>, kCellArraySize>;
+
+// A (column, row) pair; (-1, -1) means no anchor is set.
+struct CellPoint {
+  int16_t column = -1;
+  int16_t row = -1;
+  bool operator==(const CellPoint&) const = default;
+};
+constexpr CellPoint kNoAnchor{-1, -1};
+
+enum Tool : int16_t {
+  kPixelTool = 1,
+  kBoxTool = 2,
+  kLineTool = 3,
+  kEllipseTool = 4,
+  kCopyTool = 5,
+  kPasteTool = 6,
+  kLightingTool = 7,
+};
+constexpr int kToolCount = 7;
+constexpr int kMenuWordCount = 6;
+
+// The editor's one record of program-wide state. Two-valued switches hold 1 or
+// -1 and are flipped by negation.
+struct EditorState {
+  int16_t GridWidth = 16;
+  int16_t GridHeight = 16;
+  int32_t ChosenColor = 25;
+  int16_t CurrentTool = kPixelTool;
+  int16_t FillStyle = 1;  // 1 transparent, -1 opaque
+  std::string FillStyleText;
+  int16_t PreviewOn = 1;
+  CellPoint BoxAnchor = kNoAnchor;  // shared by the box and the copy tool
+  CellPoint LineAnchor = kNoAnchor;
+  CellPoint EllipseAnchor = kNoAnchor;
+  CellArray PictureCells{};
+  CellArray BackupCells{};
+  CellArray ClipCells{};
+  int16_t ClipLastX = 0;
+  int16_t ClipLastY = 0;
+  std::string StatusText;
+  std::array<int32_t, kMenuWordCount> MenuHighlight{};
+  int32_t FillStyleHighlight = 0;
+  std::array<int32_t, kToolCount> ToolHighlight{};
+  int16_t PointerX = 0, PointerY = 0;
+  int16_t PrevPointerX = 0, PrevPointerY = 0;
+  int16_t SnapX = 0, SnapY = 0;
+  int16_t LeftDown = 0;
+  int16_t RightDown = 0;
+  std::string KeyText;
+
+  // The cell under the pointer, from the snapped position of this pass.
+  CellPoint PointerCell() const;
+  bool PointerInGrid() const;
+};
+
+// Whether (column, row) lies on a grid of the given size.
+bool InGrid(const EditorState& state, CellPoint cell);
+
+// The label text of a fill style: both are 11 characters, so one overwrites the other.
+const char* FillStyleTextFor(int16_t fillStyle);
+
+}  // namespace editor
