@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editor/editor.h"
+
 namespace editor::cells {
 namespace {
 
@@ -118,3 +120,30 @@ void LightCells(CellGrid& grid, const EditorState& state, int16_t column, int16_
 }
 
 }  // namespace editor::cells
+
+// ---------------------------------------------------------------------------
+// The tools' routines on the editor's screen grid.
+
+namespace editor {
+
+void Editor::DrawCellLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
+  cells::DrawCellLine(screen_, state_, x1, y1, x2, y2, colour);
+}
+
+void Editor::DrawCellEllipse(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
+  cells::DrawCellEllipse(screen_, x1, y1, x2, y2, colour);
+}
+
+void Editor::CopyCells(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  cells::CopyCells(screen_, state_, x1, y1, x2, y2);
+}
+
+void Editor::PasteCells(int16_t column, int16_t row) {
+  cells::PasteCells(screen_, state_, column, row);
+}
+
+void Editor::LightCells(int16_t column, int16_t row) {
+  cells::LightCells(screen_, state_, column, row);
+}
+
+}  // namespace editor

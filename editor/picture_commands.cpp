@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "editor/editor.h"
+#include "video/library.h"
+
 namespace editor::cells {
 
 double SpeckleRandom::Next() {
@@ -69,3 +72,63 @@ void SmoothCellShades(CellGrid& grid, int width, int height) {
 }
 
 }  // namespace editor::cells
+
+// ---------------------------------------------------------------------------
+// The commands on the editor's screen grid: each commits its result, so the
+// grid, PictureCells and BackupCells agree afterwards (smoothing leaves the
+// backup to its key).
+
+namespace editor {
+
+void Editor::FlipVertical() {
+  library_.HideMouse();
+  cells::FlipCellsVertical(screen_, state_.GridWidth, state_.GridHeight);
+  CapturePicture();
+  library_.ShowMouse();
+  CaptureBackup();
+}
+
+void Editor::MirrorHorizontal() {
+  library_.HideMouse();
+  cells::MirrorCellsHorizontal(screen_, state_.GridWidth, state_.GridHeight);
+  CapturePicture();
+  library_.ShowMouse();
+  CaptureBackup();
+}
+
+void Editor::RotateGrid() {
+  library_.HideMouse();
+  cells::CellTable old = cells::ReadCells(screen_, state_.GridWidth, state_.GridHeight);
+  std::swap(state_.GridWidth, state_.GridHeight);
+  NewPicture();
+  library_.HideMouse();
+  library_.FillBox(490, 0, 530, 40, 0);  // the old preview may be the other shape
+  cells::PaintRotatedCells(screen_, old, state_.GridWidth, state_.GridHeight);
+  CapturePicture();
+  CaptureBackup();
+  library_.ShowMouse();
+}
+
+void Editor::FillGrid(int32_t colour) {
+  library_.HideMouse();
+  cells::FillCells(screen_, state_.GridWidth, state_.GridHeight, colour);
+  CapturePicture();
+  CaptureBackup();
+  library_.ShowMouse();
+}
+
+void Editor::SpeckleFill(int32_t colour) {
+  library_.HideMouse();
+  cells::SpeckleCells(screen_, state_.GridWidth, state_.GridHeight, colour, speckleRandom_);
+  CapturePicture();
+  CaptureBackup();
+  library_.ShowMouse();
+}
+
+void Editor::SmoothShades() {
+  library_.HideMouse();
+  cells::SmoothCellShades(screen_, state_.GridWidth, state_.GridHeight);
+  CapturePicture();  // shows the pointer again
+}
+
+}  // namespace editor

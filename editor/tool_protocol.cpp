@@ -1,6 +1,14 @@
+// The tool protocol: previews while the pointer moves, the actions of the
+// buttons in the grid, the palette click, the menu and fill-style clicks, and
+// the box routine the box and copy tools share.
 #include "editor/tool_protocol.h"
 
 #include <algorithm>
+#include <array>
+
+#include "editor/editor.h"
+#include "editor/screen_layout.h"
+#include "video/library.h"
 
 namespace editor::cells {
 
@@ -27,3 +35,190 @@ void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int1
 }
 
 }  // namespace editor::cells
+
+// ---------------------------------------------------------------------------
+// The mouse side of the tools: previews while the pointer moves, the actions
+// of the buttons in the grid, the palette click, the menu and fill-style clicks.
+
+#include <array>
+
+#include "editor/editor.h"
+#include "editor/screen_layout.h"
+#include "video/library.h"
+
+namespace editor {
+
+void Editor::DrawCellBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
+  cells::DrawCellBox(screen_, state_.FillStyle, x1, y1, x2, y2, colour);
+}
+
+namespace {
+
+// The anchor each tool draws from; the paste and lighting tools have none.
+CellPoint* AnchorOf(EditorState& state, int16_t tool) {
+  switch (tool) {
+    case kBoxTool:
+    case kCopyTool:
+      return &state.BoxAnchor;
+    case kLineTool:
+      return &state.LineAnchor;
+    case kEllipseTool:
+      return &state.EllipseAnchor;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void Editor::RunToolPreview(int16_t tool) {
+  const CellPoint cell = state_.PointerCell();
+  const CellPoint* anchor = AnchorOf(state_, tool);
+  const int32_t colour = state_.ChosenColor;
+  switch (tool) {
+    case kBoxTool:
+    case kCopyTool:
+      DrawCellBox(anchor->column, anchor->row, cell.column, cell.row, colour);
+      break;
+    case kLineTool:
+      DrawCellLine(anchor->column, anchor->row, cell.column, cell.row, colour);
+      break;
+    case kEllipseTool:
+      DrawCellEllipse(anchor->column, anchor->row, cell.column, cell.row, colour);
+      break;
+    case kPasteTool:
+      PasteCells(cell.column, cell.row);
+      break;
+    case kLightingTool:
+      LightCells(cell.column, cell.row);
+      break;
+  }
+}
+
+void Editor::RunRubberBandPreviews() {
+  // Two tests a tool, x then y, each with the cell of the previous pass: a
+  // diagonal move draws the same preview twice.
+  for (int16_t tool = kBoxTool; tool <= kLightingTool; ++tool) {
+    if (state_.CurrentTool != tool || !state_.PointerInGrid()) continue;
+    const CellPoint* anchor = AnchorOf(state_, tool);
+    if (state_.PointerX != state_.PrevPointerX && (!anchor || anchor->column != -1)) {
+      RestoreGrid();
+      RunToolPreview(tool);
+    }
+    if (state_.PointerY != state_.PrevPointerY && (!anchor || anchor->row != -1)) {
+      RestoreGrid();
+      RunToolPreview(tool);
+    }
+  }
+}
+
+void Editor::CommitShape(CellPoint& anchor,
+                         void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t)) {
+  const CellPoint cell = state_.PointerCell();
+  library_.HideMouse();
+  (this->*draw)(anchor.column, anchor.row, cell.column, cell.row, state_.ChosenColor);
+  CaptureBackup();
+  CapturePicture();
+  library_.ShowMouse();
+  anchor = kNoAnchor;
+}
+
+void Editor::RunToolActions() {
+  if (!state_.PointerInGrid()) return;
+  const CellPoint cell = state_.PointerCell();
+  const bool left = state_.LeftDown, right = state_.RightDown;
+  const int16_t tool = state_.CurrentTool;
+  // Each tool's right-button line comes before its left-button line, so with
+  // both buttons down the shape is committed at its own anchor.
+  if (tool == kPixelTool && left) {
+    library_.HideMouse();
+    screen_.PaintCell(cell.column, cell.row, state_.ChosenColor);
+    if (cell.column < kCellArraySize && cell.row < kCellArraySize)
+      state_.PictureCells[cell.column][cell.row] = state_.ChosenColor;
+    CaptureBackup();
+    library_.ShowMouse();
+  }
+  if (tool == kPixelTool && right) {  // the eyedropper
+    library_.HideMouse();
+    RestorePaletteMarker();
+    state_.ChosenColor = screen_.CellColor(cell.column, cell.row);
+    library_.ShowMouse();
+  }
+  if (tool == kBoxTool && right) state_.BoxAnchor = cell;
+  if (tool == kBoxTool && left) CommitShape(state_.BoxAnchor, &Editor::DrawCellBox);
+  if (tool == kLineTool && right) state_.LineAnchor = cell;
+  if (tool == kLineTool && left) CommitShape(state_.LineAnchor, &Editor::DrawCellLine);
+  if (tool == kEllipseTool && right) state_.EllipseAnchor = cell;
+  if (tool == kEllipseTool && left) CommitShape(state_.EllipseAnchor, &Editor::DrawCellEllipse);
+  if (tool == kCopyTool && right) state_.BoxAnchor = cell;
+  if (tool == kCopyTool && left) {
+    library_.HideMouse();
+    RestoreGrid();  // the selection outline goes before the cells are read
+    CopyCells(state_.BoxAnchor.column, state_.BoxAnchor.row, cell.column, cell.row);
+    RestoreGrid();
+    CapturePicture();
+    library_.ShowMouse();
+    state_.BoxAnchor = kNoAnchor;
+  }
+  if (tool == kPasteTool && left) {
+    library_.HideMouse();
+    PasteCells(cell.column, cell.row);
+    CaptureBackup();
+    CapturePicture();
+    library_.ShowMouse();
+  }
+  if (tool == kLightingTool && left) {
+    RestoreGrid();
+    library_.HideMouse();
+    LightCells(cell.column, cell.row);
+    CaptureBackup();
+    CapturePicture();
+    library_.ShowMouse();
+    state_.CurrentTool = kPixelTool;  // back to the pixel tool after each lighting
+  }
+}
+
+void Editor::RunPaletteClick() {
+  const int16_t x = state_.PointerX, y = state_.PointerY;
+  if (!(350 < x && x < 478 && y < 136 && state_.LeftDown)) return;
+  // The very pixel under the pointer: between and beside the squares it is
+  // the black background, and colour 0 is chosen.
+  library_.HideMouse();
+  RestorePaletteMarker();
+  state_.ChosenColor = library_.GetPixel(x, y);
+  library_.ShowMouse();
+}
+
+namespace {
+
+// Each click band covers one menu word and the pixel row below it.
+constexpr std::array<Editor::MenuCommand, kMenuWordCount> kMenuCommands{{
+    {130, 146, &Editor::NewPictureCommand},
+    {147, 163, &Editor::SavePicture},
+    {164, 180, &Editor::LoadPicture},
+    {181, 197, &Editor::ExitEditor},
+    {198, 214, &Editor::ShowHelpFile},
+    {215, 231, &Editor::AskGridSize},
+}};
+
+}  // namespace
+
+void Editor::RunMenuClick() {
+  const int16_t x = state_.PointerX, y = state_.PointerY;
+  if (!(370 < x && x < 426 && state_.LeftDown)) return;
+  for (const MenuCommand& menu : kMenuCommands) {
+    if (menu.firstY <= y && y <= menu.lastY) {
+      (this->*menu.command)();
+      return;
+    }
+  }
+}
+
+void Editor::RunFillStyleClick() {
+  const int16_t x = state_.PointerX, y = state_.PointerY;
+  // Tested by level: the style flips on every pass the button is held.
+  if (x < 176 && 340 < y && y < 348 && state_.LeftDown)
+    state_.FillStyle = int16_t(-state_.FillStyle);
+}
+
+}  // namespace editor

@@ -1,0 +1,66 @@
+// The key commands of a pass, and the small commands that live only here.
+#include "editor/hotkeys.h"
+
+#include <string>
+
+#include "gfx/services.h"
+#include "video/library.h"
+
+namespace editor {
+
+void Editor::RunKeyCommand() {
+  for (const Hotkey& hotkey : kHotkeys) {
+    if (state_.KeyText == hotkey.key) {
+      (this->*hotkey.command)();
+      return;
+    }
+  }
+}
+
+void Editor::SelectTool(int16_t tool) {
+  RestoreGrid();  // wipes any preview; the anchors are kept
+  state_.CurrentTool = tool;
+  CaptureBackup();
+  if (tool == kCopyTool) state_.FillStyle = 1;
+}
+
+void Editor::NewPictureCommand() {
+  library_.HideMouse();
+  NewPicture();
+}
+
+// The colour keys stop at the ends of the palette and leave the pointer shown.
+void Editor::NextColor() {
+  if (state_.ChosenColor >= 255) return;
+  RestorePaletteMarker();
+  ++state_.ChosenColor;
+}
+
+void Editor::PreviousColor() {
+  if (state_.ChosenColor <= 0) return;
+  RestorePaletteMarker();
+  --state_.ChosenColor;
+}
+
+void Editor::SpeckleWithChosenColor() { SpeckleFill(state_.ChosenColor); }
+void Editor::FillWithChosenColor() { FillGrid(state_.ChosenColor); }
+void Editor::TogglePreview() { state_.PreviewOn = int16_t(-state_.PreviewOn); }
+void Editor::ToggleFillStyle() { state_.FillStyle = int16_t(-state_.FillStyle); }
+
+void Editor::DumpScreen() {
+  std::string name = "Dravik13.bmp";
+  services_.SaveScreenBmp(name);
+}
+
+void Editor::SmoothAndBackup() {
+  SmoothShades();
+  CaptureBackup();
+}
+
+// Lights the grid from the pointer, in the grid or not, on the screen only.
+void Editor::LightAtPointer() {
+  const CellPoint cell = state_.PointerCell();
+  LightCells(cell.column, cell.row);
+}
+
+}  // namespace editor

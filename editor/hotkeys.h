@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "editor/editor.h"
+
+namespace editor {
+
+// The 27 hotkeys, compared with the lower-cased key of a pass in this order;
+// the keys differ, so at most one runs. Extended keys (a zero, then the scan
+// code) match none.
+inline constexpr std::array<Editor::Hotkey, 27> kHotkeys{{
+    {"1", &Editor::SelectToolKey<kPixelTool>},
+    {"2", &Editor::SelectToolKey<kBoxTool>},
+    {"3", &Editor::SelectToolKey<kLineTool>},
+    {"4", &Editor::SelectToolKey<kEllipseTool>},
+    {"5", &Editor::SelectToolKey<kCopyTool>},
+    {"6", &Editor::SelectToolKey<kPasteTool>},
+    {"7", &Editor::SelectToolKey<kLightingTool>},
+    {"n", &Editor::NewPictureCommand},
+    {"]", &Editor::NextColor},
+    {"[", &Editor::PreviousColor},
+    {"s", &Editor::SavePicture},
+    {"l", &Editor::LoadPicture},
+    {"t", &Editor::SpeckleWithChosenColor},
+    {"f", &Editor::FillWithChosenColor},
+    {"r", &Editor::RotateGrid},
+    {"x", &Editor::MirrorHorizontal},
+    {"y", &Editor::FlipVertical},
+    {"q", &Editor::ExitEditor},
+    {"g", &Editor::AskGridSize},
+    {"h", &Editor::ShowHelpFile},
+    {"o", &Editor::TogglePreview},
+    {"u", &Editor::CapturePicture},
+    {"a", &Editor::ToggleFillStyle},
+    {"p", &Editor::LoadPalette},
+    {"d", &Editor::DumpScreen},
+    {"j", &Editor::SmoothAndBackup},
+    {" ", &Editor::LightAtPointer},
+}};
+
+}  // namespace editor
