@@ -3,6 +3,7 @@
 
 #include "editor/screen_layout.h"
 #include "gfx/services.h"
+#include "platform/keyboard_read.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/registers.h"
@@ -116,25 +117,11 @@ void Editor::Print(int16_t x, int16_t y, const std::string& text, int32_t foregr
 // --- Platform services: the keyboard, the command tail, the text screen.
 
 namespace {
-constexpr uint8_t kKeyboardInterrupt = 0x16;
 constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint8_t kVideoInterrupt = 0x10;
 }  // namespace
 
-std::string Editor::ReadKeyWithoutWaiting() {
-  platform::RegisterRecord in, out;
-  in.ax = 0x0100;  // is a key waiting? (zero flag set when none)
-  in.flags = platform::kZeroFlag;
-  machine_.Interrupt(kKeyboardInterrupt, in, out);
-  if (out.flags & platform::kZeroFlag) return "";
-  in = {};
-  in.ax = 0x0000;  // take it
-  machine_.Interrupt(kKeyboardInterrupt, in, out);
-  const uint8_t ascii = platform::Low(out.ax), scan = platform::High(out.ax);
-  // Extended keys read as two characters: a zero, then the scan code.
-  if (ascii == 0 || ascii == 0xE0) return std::string{'\0', char(scan)};
-  return std::string(1, char(ascii));
-}
+std::string Editor::ReadKeyWithoutWaiting() { return platform::ReadKeyWithoutWaiting(machine_); }
 
 std::string Editor::ReadCommandLine() {
   platform::RegisterRecord in, out;
