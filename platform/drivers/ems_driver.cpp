@@ -1,6 +1,7 @@
 #include "platform/drivers/ems_driver.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -109,8 +110,13 @@ EmsStatus EmsDriver::AllocatePages(Cpu& cpu) {
   if (count > FreePages()) return EmsStatus::MorePagesThanFree;
   auto slot = std::find(handles_.begin() + 1, handles_.end(), nullptr);
   if (slot == handles_.end()) return EmsStatus::NoHandlesLeft;
-  *slot = std::make_unique<Handle>();
-  (*slot)->storage.assign(size_t(count) * kPageSize, 0);
+  auto handle = std::make_unique<Handle>();
+  try {
+    handle->storage.assign(size_t(count) * kPageSize, 0);
+  } catch (const std::bad_alloc&) {
+    return EmsStatus::InternalError;  // the host cannot back the configured memory
+  }
+  *slot = std::move(handle);
   allocatedPages_ = uint16_t(allocatedPages_ + count);
   cpu.set_dx(uint16_t(slot - handles_.begin()));
   return EmsStatus::Success;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/machine.h"
 #include "platform/memory_map.h"
@@ -128,9 +129,15 @@ XmsStatus XmsDriver::AllocateKb(Cpu& cpu, uint32_t kb) {
   auto free = std::find_if(blocks_.begin(), blocks_.end(),
                            [](const std::optional<Block>& block) { return !block; });
   if (free == blocks_.end()) return XmsStatus::NoHandlesLeft;
-  free->emplace();
-  (*free)->bytes.assign(size_t(kb) * 1024, 0);
-  (*free)->kb = kb;
+  // A configuration larger than the host can back fails here, not in the program.
+  Block block;
+  try {
+    block.bytes.assign(size_t(kb) * 1024, 0);
+  } catch (const std::bad_alloc&) {
+    return XmsStatus::AllMemoryAllocated;
+  }
+  block.kb = kb;
+  *free = std::move(block);
   allocatedKb_ += kb;
   cpu.set_dx(uint16_t(free - blocks_.begin() + 1));
   return XmsStatus::Success;
