@@ -1,28 +1,89 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos_error.h"
+#include "platform/drivers/dos_faults.h"
+#include "platform/drivers/dos_files.h"
+#include "platform/drivers/dos_memory.h"
+
 namespace platform {
 
 class Machine;
+struct Cpu;
 
 struct DosConfig {
   std::filesystem::path currentDirectory = ".";
-  std::filesystem::path driveC;         // the host folder that is drive C:
+  std::filesystem::path driveC;        // the host folder that is drive C:
   std::vector<std::string> arguments;  // the program's arguments, for the command tail
+  DosFaults faults;                    // failures to meet, for tests
 };
 
 // DOS (interrupt 21h): files on the host, memory, vectors, the command tail.
+//
+//   AH = 35h  ES:BX = the vector of interrupt AL
+//   AH = 3Ch  create or empty the file DS:DX (CX = attributes): AX = handle
+//   AH = 3Dh  open DS:DX, AL = access (0 read, 1 write, 2 both): AX = handle
+//   AH = 3Eh  close handle BX
+//   AH = 3Fh  read CX bytes from handle BX to DS:DX: AX = count read
+//   AH = 40h  write CX bytes from DS:DX to handle BX: AX = count written, a
+//             short count meaning a full disk; CX = 0 ends the file at the
+//             current position
+//   AH = 41h  delete DS:DX
+//   AH = 42h  move handle BX's position to CX:DX from AL (0 start, 1
+//             current, 2 end): DX:AX = the new position
+//   AH = 43h  AL = 0: CX = the attributes of DS:DX; AL = 1: set them to CX
+//   AH = 48h  allocate BX paragraphs: AX = segment; on failure BX = largest
+//   AH = 49h  free the block at ES
+//   AH = 4Ah  resize the block at ES to BX paragraphs; on failure BX = largest
+//   AH = 62h  BX = the PSP segment
+//
+// Failures set the carry flag with the error code in AX; success clears it.
+// A read or write whose buffer would run past 1 MB is refused with 09h
+// (invalid memory block address) before any byte moves. Names: dos_names.h;
+// handles and the rewriting of files: dos_files.h; memory: dos_memory.h.
+//
+// The PSP at 0060h holds the command tail at 80h: a length byte, the
+// arguments each after one blank (at most 126 characters), then CR.
 class Dos {
  public:
-  explicit Dos(const DosConfig& config) : config_(config) {}
-  void Attach(Machine& machine) { machine_ = &machine; }
+  static constexpr uint16_t kPspParagraphs = 0x10;
+  static constexpr size_t kCommandTailLimit = 126;
+
+  explicit Dos(const DosConfig& config);
+  void Attach(Machine& machine);
+
+  DosFaults& faults() { return config_.faults; }
+  const DosFiles& files() const { return files_; }
 
  private:
+  void Serve(Cpu& cpu);
+  void WritePsp();
+
+  void GetVector(Cpu& cpu);
+  void GetPsp(Cpu& cpu);
+  void Allocate(Cpu& cpu);
+  void Free(Cpu& cpu);
+  void Resize(Cpu& cpu);
+
+  void Create(Cpu& cpu);
+  void Open(Cpu& cpu);
+  void Close(Cpu& cpu);
+  void Read(Cpu& cpu);
+  void Write(Cpu& cpu);
+  void Delete(Cpu& cpu);
+  void Seek(Cpu& cpu);
+  void Attributes(Cpu& cpu);
+  // The host file the name at DS:DX leads to.
+  DosResult<HostName> NameAt(const Cpu& cpu) const;
+
   DosConfig config_;
   Machine* machine_ = nullptr;
+  DosFiles files_;
+  std::optional<DosMemory> memory_;
 };
 
 }  // namespace platform

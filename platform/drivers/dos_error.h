@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// DOS error codes, as AX carries them with the carry flag set.
+enum class DosError : uint16_t {
+  kNone = 0x00,
+  kInvalidFunction = 0x01,
+  kFileNotFound = 0x02,
+  kPathNotFound = 0x03,
+  kTooManyOpenFiles = 0x04,
+  kAccessDenied = 0x05,
+  kInvalidHandle = 0x06,
+  kMemoryBlocksDestroyed = 0x07,
+  kInsufficientMemory = 0x08,
+  kInvalidMemoryBlock = 0x09,  // also: a transfer buffer that runs past 1 MB
+  kInvalidAccessCode = 0x0C,
+  kInvalidDrive = 0x0F,
+  kSeekError = 0x19,
+  kWriteFault = 0x1D,
+  kReadFault = 0x1E,
+  kGeneralFailure = 0x1F,
+};
+
+// A value, or the error that stopped it.
+template <typename T>
+struct DosResult {
+  DosResult(T result) : value(result) {}           // NOLINT: a value converts implicitly
+  DosResult(DosError failure) : error(failure) {}  // NOLINT
+  bool ok() const { return error == DosError::kNone; }
+
+  T value{};
+  DosError error = DosError::kNone;
+};
+
+}  // namespace platform

@@ -1,0 +1,340 @@
+#include "platform/drivers/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t kReadOnly = 0x01;
+constexpr uint16_t kVolumeLabel = 0x08;
+constexpr uint16_t kDirectory = 0x10;
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+DosError FromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return DosError::kFileNotFound;
+    case ENOTDIR:
+      return DosError::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return DosError::kTooManyOpenFiles;
+    case EIO:
+      return DosError::kGeneralFailure;
+    default:
+      return DosError::kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ENOSPC, ...
+  }
+}
+
+bool IsReadOnly(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  return (status.st_mode & kAnyWrite) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t written = ::write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= size_t(written);
+  }
+  return true;
+}
+
+bool CopyContent(const fs::path& from, int to) {
+  int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  std::vector<uint8_t> buffer(64 * 1024);
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(source, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    if (!WriteAll(to, buffer.data(), size_t(got))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(source);
+  return ok && ::lseek(to, 0, SEEK_SET) == 0;
+}
+
+// A temporary file beside `target` with its permissions, holding its bytes
+// when `keepContent`; nothing when none can be made there.
+std::optional<fs::path> MakeCopy(const fs::path& target, bool keepContent, int& fd) {
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  fs::path copy = pattern;
+  if (::fchmod(fd, status.st_mode & 07777) != 0 || (keepContent && !CopyContent(target, fd))) {
+    ::close(fd);
+    ::unlink(copy.c_str());
+    return std::nullopt;
+  }
+  return copy;
+}
+
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // the rename is made; a folder that cannot sync changes nothing now
+  ::close(fd);
+}
+
+}  // namespace
+
+DosFiles::DosFiles(DosFaults& faults) : faults_(faults) {
+  handles_[0] = Handle::Opened(Kind::kInput, true, true);
+  handles_[1] = Handle::Opened(Kind::kOutput, true, true);
+  handles_[2] = Handle::Opened(Kind::kError, true, true);
+  handles_[3] = Handle::Opened(Kind::kDiscard, true, true);
+  handles_[4] = Handle::Opened(Kind::kDiscard, true, true);
+}
+
+// A program that ends without closing a rewritten file keeps the old one.
+DosFiles::~DosFiles() {
+  for (Handle& handle : handles_) {
+    if (handle.kind != Kind::kFile) continue;
+    if (!handle.copy.empty())
+      Discard(handle);
+    else
+      ::close(handle.fd);
+  }
+}
+
+std::optional<uint16_t> DosFiles::FreeHandle() const {
+  for (uint16_t i = 0; i < kHandleCount; ++i)
+    if (handles_[i].kind == Kind::kClosed) return i;
+  return std::nullopt;
+}
+
+DosFiles::Handle* DosFiles::Find(uint16_t handle) {
+  if (handle >= kHandleCount || handles_[handle].kind == Kind::kClosed) return nullptr;
+  return &handles_[handle];
+}
+
+const DosFiles::Handle* DosFiles::Find(uint16_t handle) const {
+  return const_cast<DosFiles*>(this)->Find(handle);
+}
+
+bool DosFiles::IsOpen(uint16_t handle) const { return Find(handle) != nullptr; }
+bool DosFiles::CanRead(uint16_t handle) const {
+  const Handle* found = Find(handle);
+  return found && found->canRead;
+}
+bool DosFiles::CanWrite(uint16_t handle) const {
+  const Handle* found = Find(handle);
+  return found && found->canWrite;
+}
+
+int DosFiles::OpenFileCount() const {
+  return int(std::count_if(handles_.begin(), handles_.end(),
+                           [](const Handle& handle) { return handle.kind == Kind::kFile; }));
+}
+
+DosResult<uint16_t> DosFiles::Create(const HostName& name, uint16_t attributes) {
+  if ((attributes & (kVolumeLabel | kDirectory)) || name.isDirectory)
+    return DosError::kAccessDenied;
+  if (name.exists && IsReadOnly(name.path)) return DosError::kAccessDenied;
+  DosResult<uint16_t> handle = OpenHostFile(name, true, true, true);
+  if (handle.ok() && (attributes & kReadOnly)) {
+    // The new file is read-only on disk; this handle may still write it.
+    struct stat status {};
+    int fd = handles_[handle.value].fd;
+    if (::fstat(fd, &status) == 0) ::fchmod(fd, status.st_mode & 07777 & ~kAnyWrite);
+  }
+  return handle;
+}
+
+DosResult<uint16_t> DosFiles::Open(const HostName& name, uint8_t accessMode) {
+  if (accessMode > 2) return DosError::kInvalidAccessCode;
+  if (!name.exists) return DosError::kFileNotFound;
+  if (name.isDirectory) return DosError::kAccessDenied;
+  bool write = accessMode != 0;
+  if (write && IsReadOnly(name.path)) return DosError::kAccessDenied;
+  return OpenHostFile(name, accessMode != 1, write, false);
+}
+
+DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool write,
+                                           bool create) {
+  std::optional<uint16_t> free = FreeHandle();
+  if (!free) return DosError::kTooManyOpenFiles;
+  Handle handle = Handle::Opened(Kind::kFile, read, write);
+  if (write && name.exists) {
+    if (std::optional<fs::path> copy = MakeCopy(name.path, !create, handle.fd)) {
+      handle.target = name.path;
+      handle.copy = *copy;
+    }
+  }
+  if (handle.copy.empty()) {
+    int flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (create) flags |= O_CREAT | O_TRUNC;
+    handle.fd = ::open(name.path.c_str(), flags | O_CLOEXEC, 0666);
+    if (handle.fd < 0) return FromErrno(errno);
+  }
+  handles_[*free] = std::move(handle);
+  return *free;
+}
+
+DosError DosFiles::Close(uint16_t number) {
+  Handle* handle = Find(number);
+  if (!handle) return DosError::kInvalidHandle;
+  DosError result = DosError::kNone;
+  if (handle->kind == Kind::kFile) {
+    if (handle->copy.empty()) {
+      if (::close(handle->fd) != 0 && errno != EINTR) result = DosError::kWriteFault;
+    } else if (handle->shortWritten) {
+      Discard(*handle);  // the disk was full: the old file stays as it was
+    } else {
+      result = Commit(*handle);
+    }
+  }
+  *handle = Handle{};
+  return result;
+}
+
+DosError DosFiles::Commit(Handle& handle) {
+  bool synced = ::fsync(handle.fd) == 0;
+  bool closed = ::close(handle.fd) == 0;
+  if (!synced || !closed) {
+    ::unlink(handle.copy.c_str());
+    return DosError::kWriteFault;
+  }
+  if (::rename(handle.copy.c_str(), handle.target.c_str()) != 0) {
+    int error = errno;
+    ::unlink(handle.copy.c_str());
+    return FromErrno(error);
+  }
+  SyncFolder(handle.target.parent_path());
+  return DosError::kNone;
+}
+
+void DosFiles::Discard(Handle& handle) {
+  ::close(handle.fd);
+  ::unlink(handle.copy.c_str());
+}
+
+DosResult<uint16_t> DosFiles::Read(uint16_t number, std::span<uint8_t> into) {
+  Handle* handle = Find(number);
+  if (!handle) return DosError::kInvalidHandle;
+  if (!handle->canRead) return DosError::kAccessDenied;
+  if (handle->kind != Kind::kFile) return uint16_t(0);
+  size_t done = 0;
+  while (done < into.size()) {
+    ssize_t got = ::read(handle->fd, into.data() + done, into.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && done == 0) return DosError::kReadFault;
+    if (got <= 0) break;
+    done += size_t(got);
+  }
+  return uint16_t(done);
+}
+
+DosResult<uint16_t> DosFiles::Write(uint16_t number, std::span<const uint8_t> bytes) {
+  Handle* handle = Find(number);
+  if (!handle) return DosError::kInvalidHandle;
+  if (!handle->canWrite) return DosError::kAccessDenied;
+  switch (handle->kind) {
+    case Kind::kInput:
+    case Kind::kOutput:
+    case Kind::kError: {
+      std::FILE* stream = handle->kind == Kind::kError ? stderr : stdout;
+      std::fwrite(bytes.data(), 1, bytes.size(), stream);
+      std::fflush(stream);
+      return uint16_t(bytes.size());
+    }
+    case Kind::kFile:
+      return WriteToFile(*handle, bytes);
+    default:
+      return uint16_t(bytes.size());
+  }
+}
+
+DosResult<uint16_t> DosFiles::WriteToFile(Handle& handle, std::span<const uint8_t> bytes) {
+  size_t room = bytes.size();
+  if (faults_.diskSpace) room = size_t(std::min<uint64_t>(room, *faults_.diskSpace));
+  size_t done = 0;
+  while (done < room) {
+    ssize_t written = ::write(handle.fd, bytes.data() + done, room - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != ENOSPC && errno != EDQUOT && done == 0)
+      return DosError::kWriteFault;
+    if (written <= 0) break;
+    done += size_t(written);
+  }
+  if (faults_.diskSpace) *faults_.diskSpace -= done;
+  if (done < bytes.size()) handle.shortWritten = true;
+  return uint16_t(done);
+}
+
+DosError DosFiles::Truncate(uint16_t number) {
+  Handle* handle = Find(number);
+  if (!handle) return DosError::kInvalidHandle;
+  if (!handle->canWrite) return DosError::kAccessDenied;
+  if (handle->kind != Kind::kFile) return DosError::kNone;
+  off_t position = ::lseek(handle->fd, 0, SEEK_CUR);
+  if (position < 0 || ::ftruncate(handle->fd, position) != 0) return DosError::kWriteFault;
+  return DosError::kNone;
+}
+
+DosResult<uint32_t> DosFiles::Seek(uint16_t number, uint8_t origin, uint32_t offset) {
+  Handle* handle = Find(number);
+  if (!handle) return DosError::kInvalidHandle;
+  if (origin > 2) return DosError::kInvalidFunction;
+  if (handle->kind != Kind::kFile) return uint32_t(0);
+  int64_t base = 0;
+  if (origin == 1) base = ::lseek(handle->fd, 0, SEEK_CUR);
+  if (origin == 2) base = ::lseek(handle->fd, 0, SEEK_END);
+  if (base < 0) return DosError::kSeekError;
+  // From the start the offset is unsigned; from elsewhere it may go back.
+  int64_t target = origin == 0 ? int64_t(offset) : base + int32_t(offset);
+  if (target < 0 || target > int64_t(UINT32_MAX)) return DosError::kSeekError;
+  if (::lseek(handle->fd, off_t(target), SEEK_SET) < 0) return DosError::kSeekError;
+  return uint32_t(target);
+}
+
+DosResult<uint16_t> DosFiles::Attributes(const HostName& name) {
+  if (!name.exists) return DosError::kFileNotFound;
+  if (name.isDirectory) return kDirectory;
+  return IsReadOnly(name.path) ? kReadOnly : uint16_t(0);
+}
+
+DosError DosFiles::SetAttributes(const HostName& name, uint16_t attributes) {
+  if (!name.exists) return DosError::kFileNotFound;
+  if (name.isDirectory || (attributes & (kVolumeLabel | kDirectory)))
+    return DosError::kAccessDenied;
+  struct stat status {};
+  if (::stat(name.path.c_str(), &status) != 0) return FromErrno(errno);
+  mode_t mode = status.st_mode & 07777;
+  mode = (attributes & kReadOnly) ? mode & ~kAnyWrite : mode | S_IWUSR;
+  if (::chmod(name.path.c_str(), mode) != 0) return FromErrno(errno);
+  return DosError::kNone;
+}
+
+DosError DosFiles::Delete(const HostName& name) {
+  if (!name.exists) return DosError::kFileNotFound;
+  if (name.isDirectory || IsReadOnly(name.path)) return DosError::kAccessDenied;
+  if (::unlink(name.path.c_str()) != 0) return FromErrno(errno);
+  return DosError::kNone;
+}
+
+}  // namespace platform

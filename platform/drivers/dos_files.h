@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "platform/drivers/dos_error.h"
+#include "platform/drivers/dos_faults.h"
+#include "platform/drivers/dos_names.h"
+
+namespace platform {
+
+// The process's file handles and the host files behind them.
+//
+// Handles 0 to 4 are the standard devices: 0 input (reads give nothing), 1
+// output and 2 error (to the host's standard output and error), 3 auxiliary
+// and 4 printer (writes are taken and dropped). Files get 5 and up.
+//
+// Rewriting a file never loses it. Creating over an existing file, or opening
+// one for writing, gives the program a copy in a temporary file beside it;
+// closing the handle makes the copy durable (fsync) and renames it over the
+// file. Until then the old file stays whole, so a write that finds the disk
+// full, a failed close, or a program that ends without closing leaves it as
+// it was. A copy that has met a short write is dropped at close. Where no
+// copy can be made (a link, a folder that refuses new files), the file is
+// written in place.
+//
+// A file with no write permission for anyone, or one the process may not
+// write, is read-only: attribute 01h, and refused for writing even to root.
+class DosFiles {
+ public:
+  static constexpr uint16_t kHandleCount = 20;
+  static constexpr uint16_t kFirstFileHandle = 5;
+
+  explicit DosFiles(DosFaults& faults);
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  DosResult<uint16_t> Create(const HostName& name, uint16_t attributes);
+  // accessMode: 0 read, 1 write, 2 both.
+  DosResult<uint16_t> Open(const HostName& name, uint8_t accessMode);
+  DosError Close(uint16_t handle);
+  // The count read (0 at the end of the file).
+  DosResult<uint16_t> Read(uint16_t handle, std::span<uint8_t> into);
+  // The count written; less than asked means the disk is full.
+  DosResult<uint16_t> Write(uint16_t handle, std::span<const uint8_t> bytes);
+  // The file ends at its current position.
+  DosError Truncate(uint16_t handle);
+  // origin: 0 start, 1 current position, 2 end. The new position.
+  DosResult<uint32_t> Seek(uint16_t handle, uint8_t origin, uint32_t offset);
+
+  static DosResult<uint16_t> Attributes(const HostName& name);
+  static DosError SetAttributes(const HostName& name, uint16_t attributes);
+  static DosError Delete(const HostName& name);
+
+  // Checks before the handle is touched, so a bad handle is refused first.
+  bool IsOpen(uint16_t handle) const;
+  bool CanRead(uint16_t handle) const;
+  bool CanWrite(uint16_t handle) const;
+  int OpenFileCount() const;
+
+ private:
+  enum class Kind : uint8_t { kClosed, kInput, kOutput, kError, kDiscard, kFile };
+  struct Handle {
+    Kind kind = Kind::kClosed;
+    int fd = -1;
+    bool canRead = false;
+    bool canWrite = false;
+    // Set while the handle writes a copy that replaces `target` at close.
+    std::filesystem::path target;
+    std::filesystem::path copy;
+    bool shortWritten = false;
+
+    static Handle Opened(Kind kind, bool read, bool write) {
+      Handle handle;
+      handle.kind = kind;
+      handle.canRead = read;
+      handle.canWrite = write;
+      return handle;
+    }
+  };
+
+  std::optional<uint16_t> FreeHandle() const;
+  Handle* Find(uint16_t handle);
+  const Handle* Find(uint16_t handle) const;
+  DosResult<uint16_t> OpenHostFile(const HostName& name, bool read, bool write, bool truncate);
+  DosResult<uint16_t> WriteToFile(Handle& handle, std::span<const uint8_t> bytes);
+  static DosError Commit(Handle& handle);
+  static void Discard(Handle& handle);
+
+  DosFaults& faults_;
+  std::array<Handle, kHandleCount> handles_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/drivers/dos_names.h"
+
+#include <system_error>
+#include <vector>
+
+#include "platform/memory.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+bool IsAllowedCharacter(char c) {
+  constexpr std::string_view kRefused = "*?\"<>|:";
+  return uint8_t(c) >= 0x20 && kRefused.find(c) == std::string_view::npos;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> components;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      components.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return components;
+}
+
+// The host entry of `folder` that `component` names, or nothing.
+std::optional<std::string> MatchEntry(const fs::path& folder, std::string_view component) {
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return std::nullopt;
+  std::optional<std::string> best;
+  for (const fs::directory_entry& entry : entries) {
+    std::string name = entry.path().filename().string();
+    if (name == component) return name;
+    if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
+  }
+  return best;
+}
+
+bool IsFolder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+struct Start {
+  fs::path folder;
+  bool sandboxed = false;
+  std::string_view rest;
+};
+
+DosResult<Start> FindStart(std::string_view name, const fs::path& currentDirectory,
+                           const fs::path& driveC) {
+  if (name.size() >= 2 && name[1] == ':') {
+    if (AsciiLower(name[0]) != 'c' || driveC.empty()) return DosError::kPathNotFound;
+    return Start{driveC, true, name.substr(2)};
+  }
+  if (!name.empty() && IsSeparator(name[0])) return Start{"/", false, name};
+  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, false, name};
+}
+
+}  // namespace
+
+DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& currentDirectory,
+                                   const fs::path& driveC) {
+  if (dosName.empty()) return DosError::kPathNotFound;
+  DosResult<Start> start = FindStart(dosName, currentDirectory, driveC);
+  if (!start.ok()) return start.error;
+  for (char c : start.value.rest)
+    if (!IsSeparator(c) && !IsAllowedCharacter(c)) return DosError::kPathNotFound;
+
+  // `..` is taken lexically: it leaves the last folder matched, never the
+  // folder a link points into, so the sandbox holds.
+  fs::path base = start.value.folder;
+  std::vector<std::string> matched;
+  auto folder = [&] {
+    fs::path path = base;
+    for (const std::string& name : matched) path /= name;
+    return path;
+  };
+  std::vector<std::string_view> components = SplitComponents(start.value.rest);
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string_view component = components[i];
+    bool last = i + 1 == components.size();
+    if (component == "..") {
+      if (!matched.empty())
+        matched.pop_back();
+      else if (start.value.sandboxed)
+        return DosError::kPathNotFound;
+      else
+        base /= "..";
+      if (!IsFolder(folder())) return DosError::kPathNotFound;
+      component = ".";
+    }
+    if (component.empty() || component == ".") {
+      if (last) return HostName{folder(), IsFolder(folder()), IsFolder(folder())};
+      continue;
+    }
+    std::optional<std::string> match = MatchEntry(folder(), component);
+    if (last) {
+      if (!match) return HostName{folder() / std::string(component), false, false};
+      fs::path path = folder() / *match;
+      return HostName{path, true, IsFolder(path)};
+    }
+    if (!match || !IsFolder(folder() / *match)) return DosError::kPathNotFound;
+    matched.push_back(*match);
+  }
+  return DosError::kPathNotFound;
+}
+
+std::optional<std::string> ReadDosName(const Memory& memory, FarPtr at) {
+  std::string name;
+  for (uint16_t i = 0; i < kDosNameLimit; ++i) {
+    char c = char(memory.Read8(at + i));
+    if (c == '\0') return name;
+    name.push_back(c);
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/drivers/dos_error.h"
+#include "platform/far_ptr.h"
+
+namespace platform {
+
+class Memory;
+
+// Where a DOS name leads on the host.
+struct HostName {
+  std::filesystem::path path;
+  bool exists = false;
+  bool isDirectory = false;
+};
+
+// DOS names on the host's folders.
+//
+// Components are matched case-insensitively (ASCII letters) against the
+// host's entries, an exact match first, else the first of the others in
+// byte order, so the upper-cased names a DOS program makes find the lower-case
+// files on disk. A last component that matches nothing keeps the case it was
+// typed in, for creating it. `\` and `/` both separate.
+//
+// "C:..." is drive C, the folder `driveC`, and always starts at its root; it
+// is a sandbox: a `..` above its root is "path not found". A name without a
+// drive is relative to `currentDirectory`, where `..` works as on the host;
+// one that starts with a separator starts at the host's root. Other drives do
+// not exist: "path not found", as DOS answers an open on a missing drive.
+// Wildcards and control characters are not allowed in a name.
+DosResult<HostName> ResolveDosName(std::string_view dosName,
+                                   const std::filesystem::path& currentDirectory,
+                                   const std::filesystem::path& driveC);
+
+// The longest name a program may pass, its terminating zero included.
+constexpr size_t kDosNameLimit = 128;
+
+// The zero-terminated name at `at`; nothing when no zero comes within the limit.
+std::optional<std::string> ReadDosName(const Memory& memory, FarPtr at);
+
+}  // namespace platform
