@@ -158,6 +158,8 @@ class VideoTest : public ::testing::Test {
  protected:
   // Sets up a card of the given granularity and a mode on it.
   void Start(uint16_t mode = 0x101, uint16_t granularityKb = 64) {
+    library.reset();
+    requests.clear();
     card = std::make_unique<TestVesaCard>(machine, granularityKb);
     library = std::make_unique<Library>(machine);
     library->DetectVesa();
