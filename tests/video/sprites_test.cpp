@@ -161,8 +161,9 @@ TEST_F(SpritesTest, BlocksAcrossABankEndRoundTripIdentically) {
         for (size_t i = 4; i < block.size(); i += size_t(size)) {
           bool keyed = true;
           for (int b = 0; b < size; ++b) keyed = keyed && block[i + size_t(b)] == 0;
-          if (!keyed)
+          if (!keyed) {
             for (int b = 0; b < size; ++b) EXPECT_EQ(back[i + size_t(b)], block[i + size_t(b)]);
+          }
         }
       }
       // Compare with a drawing in one bank.
