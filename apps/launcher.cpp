@@ -61,39 +61,30 @@ std::unique_ptr<platform::Host> MakeHeadlessHost() {
   return std::make_unique<platform::HeadlessHost>(std::move(*script), std::cerr);
 }
 
-bool WindowHostUsable() {
 #if D13_HAVE_WINDOW_HOST
-  return platform::WindowDisplayAvailable();
-#else
-  return false;
-#endif
-}
-
 std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name) {
-#if D13_HAVE_WINDOW_HOST
   try {
     return platform::MakeWindowHost();
   } catch (const std::exception& failure) {
     std::cerr << name << ": cannot open a window: " << failure.what() << '\n';
     return nullptr;
   }
-#else
-  std::cerr << name << ": this build has no window host; run it with DRAVIK13_HOST=headless\n";
-  return nullptr;
-#endif
 }
+#endif
 
-// The host the environment asks for, or nothing once the reason is told.
+// The host the environment asks for, or nothing once the reason is told. A
+// window needs a display, whether asked for or chosen.
 std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
   std::string_view wanted = Environment("DRAVIK13_HOST");
   if (wanted == "headless") return MakeHeadlessHost();
-  if (wanted == "window") return MakeWindowHostOrSay(name);
-  if (!wanted.empty()) {
+  if (!wanted.empty() && wanted != "window") {
     std::cerr << name << ": unknown DRAVIK13_HOST '" << wanted
               << "' (expected headless or window)\n";
     return nullptr;
   }
-  if (WindowHostUsable()) return MakeWindowHostOrSay(name);
+#if D13_HAVE_WINDOW_HOST
+  if (platform::WindowDisplayAvailable()) return MakeWindowHostOrSay(name);
+#endif
   std::cerr << name << ": no display to open a window on; to run without one: "
             << "DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE " << name << '\n';
   return nullptr;
