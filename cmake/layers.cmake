@@ -18,9 +18,10 @@ function(d13_layer name)
   endif()
 endfunction()
 
-# d13_test_suite(NAME DIRECTORY dir LIBS lib...): one GoogleTest binary per folder.
+# d13_test_suite(NAME DIRECTORY dir LIBS lib... [LABELS label...]): one GoogleTest
+# binary per folder; its tests carry the labels, for ctest -L / -LE.
 function(d13_test_suite name)
-  cmake_parse_arguments(ARG "" "DIRECTORY" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp")
   if(NOT sources)
     return()
@@ -31,5 +32,9 @@ function(d13_test_suite name)
     D13_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     D13_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     D13_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -2,8 +2,8 @@
 # Installs the Debian packages the build, the tests and the window need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev console-setup-linux
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick
-          clang libclang-rt-14-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+          clang libclang-rt-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

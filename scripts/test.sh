@@ -1,12 +1,51 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test: the unit suites and the
-# end-to-end scripts, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Sets up the machine, builds, and runs every test: the unit suites, the
+# headless end-to-end tests, the window tests inside an X server, the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short run of every fuzz target.
+#
+#   D13_FUZZ_SECONDS=N  how long each fuzz target runs (default 20; 0 skips them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs=$(nproc)
+
+step() { printf '\n== %s\n' "$*"; }
+
+# The tests labelled `window` need an X server; without Xvfb they are skipped.
+window_tests() {
+  if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed: window tests skipped"
+    return
+  fi
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    ctest --test-dir "$1" --output-on-failure -L window
+}
+
+step "build"
 bash scripts/build.sh build -DD13_WERROR=ON
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+step "unit suites"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE 'window|end_to_end|fuzz'
+step "headless end-to-end tests"
+ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end
+step "window tests"
+window_tests build
+
+step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DD13_SANITIZE=ON -DD13_WERROR=ON -DD13_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+step "whole suite under the sanitizers"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'window|fuzz'
+window_tests build-sanitize
+
+seconds=${D13_FUZZ_SECONDS:-20}
+if ((seconds > 0)) && command -v clang++ >/dev/null; then
+  step "fuzz targets, ${seconds} s each"
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DD13_FUZZ=ON -DD13_FUZZ_SECONDS="$seconds" -DD13_BENCHMARKS=OFF -DD13_WINDOW_HOST=OFF \
+    >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+  ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+else
+  echo "fuzz targets skipped"
+fi
