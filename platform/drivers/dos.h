@@ -39,6 +39,7 @@ struct DosConfig {
 //   AH = 48h  allocate BX paragraphs: AX = segment; on failure BX = largest
 //   AH = 49h  free the block at ES
 //   AH = 4Ah  resize the block at ES to BX paragraphs; on failure BX = largest
+//   AH = 56h  rename the file DS:DX to ES:DI; an existing ES:DI is refused
 //   AH = 62h  BX = the PSP segment
 //
 // Failures set the carry flag with the error code in AX; success clears it.
@@ -75,10 +76,12 @@ class Dos {
   void Read(Cpu& cpu);
   void Write(Cpu& cpu);
   void Delete(Cpu& cpu);
+  void Rename(Cpu& cpu);
   void Seek(Cpu& cpu);
   void Attributes(Cpu& cpu);
   // The host file the name at DS:DX leads to.
   DosResult<HostName> NameAt(const Cpu& cpu) const;
+  DosResult<HostName> NameAt(FarPtr at) const;
 
   DosConfig config_;
   Machine* machine_ = nullptr;

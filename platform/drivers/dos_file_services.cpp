@@ -21,8 +21,10 @@ bool BufferBelow1MB(const Cpu& cpu) {
 
 }  // namespace
 
-DosResult<HostName> Dos::NameAt(const Cpu& cpu) const {
-  std::optional<std::string> name = ReadDosName(machine_->memory(), FarPtr{cpu.ds, cpu.dx()});
+DosResult<HostName> Dos::NameAt(const Cpu& cpu) const { return NameAt(FarPtr{cpu.ds, cpu.dx()}); }
+
+DosResult<HostName> Dos::NameAt(FarPtr at) const {
+  std::optional<std::string> name = ReadDosName(machine_->memory(), at);
   if (!name) return DosError::kPathNotFound;
   return ResolveDosName(*name, config_.currentDirectory, config_.driveC);
 }
@@ -82,6 +84,15 @@ void Dos::Delete(Cpu& cpu) {
   DosResult<HostName> name = NameAt(cpu);
   if (!name.ok()) return Fail(cpu, name.error);
   if (DosError error = DosFiles::Delete(name.value); error != DosError::kNone) Fail(cpu, error);
+}
+
+void Dos::Rename(Cpu& cpu) {
+  DosResult<HostName> from = NameAt(cpu);
+  if (!from.ok()) return Fail(cpu, from.error);
+  DosResult<HostName> to = NameAt(FarPtr{cpu.es, cpu.di()});
+  if (!to.ok()) return Fail(cpu, to.error);
+  if (DosError error = DosFiles::Rename(from.value, to.value); error != DosError::kNone)
+    Fail(cpu, error);
 }
 
 void Dos::Seek(Cpu& cpu) {

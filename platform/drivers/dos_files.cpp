@@ -337,4 +337,11 @@ DosError DosFiles::Delete(const HostName& name) {
   return DosError::kNone;
 }
 
+DosError DosFiles::Rename(const HostName& from, const HostName& to) {
+  if (!from.exists) return DosError::kFileNotFound;
+  if (to.exists || from.isDirectory) return DosError::kAccessDenied;
+  if (::rename(from.path.c_str(), to.path.c_str()) != 0) return FromErrno(errno);
+  return DosError::kNone;
+}
+
 }  // namespace platform

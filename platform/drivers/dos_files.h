@@ -55,6 +55,8 @@ class DosFiles {
   static DosResult<uint16_t> Attributes(const HostName& name);
   static DosError SetAttributes(const HostName& name, uint16_t attributes);
   static DosError Delete(const HostName& name);
+  // As DOS renames: the old file must exist and the new name must not.
+  static DosError Rename(const HostName& from, const HostName& to);
 
   // Checks before the handle is touched, so a bad handle is refused first.
   bool IsOpen(uint16_t handle) const;
