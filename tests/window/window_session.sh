@@ -1,0 +1,90 @@
+# Helpers for the window tests, sourced by them: a private X server, the
+# program in its window, input through xdotool, screenshots with ImageMagick.
+# Each test gets an X server of its own, so tests running side by side never
+# share a pointer or the keyboard focus.
+
+set -euo pipefail
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_until() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+start_xvfb() {
+  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  unset WAYLAND_DISPLAY
+}
+
+# start_program PROGRAM [ARGS...]: the program in its window; sets $window.
+start_program() {
+  export DRAVIK13_FRAME_LOG="$work/frames.log"
+  : >"$DRAVIK13_FRAME_LOG"
+  "$@" >"$work/program.out" 2>"$work/program.err" &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Dravik 13 v2\.5$' | head -n1) ||
+    fail "no window appeared: $(cat "$work/program.err")"
+}
+
+# Waits until a frame of W x H has been presented.
+wait_for_frame_size() {
+  wait_until 20 grep -q " $1 $2\$" "$DRAVIK13_FRAME_LOG" ||
+    fail "no $1x$2 frame was presented: $(tail -n3 "$DRAVIK13_FRAME_LOG")"
+}
+
+# Waits until no frame has been presented for half a second.
+wait_for_quiet_screen() {
+  local lines=-1 now
+  for _ in $(seq 100); do
+    now=$(wc -l <"$DRAVIK13_FRAME_LOG")
+    [ "$now" -eq "$lines" ] && return 0
+    lines=$now
+    sleep 0.5
+  done
+  fail "the screen never settled"
+}
+
+focus_window() {
+  xdotool mousemove --window "$window" 0 0
+  xdotool windowfocus --sync "$window"
+}
+
+# Waits for the program to end; gives its exit status.
+program_status() {
+  local status=0
+  for _ in $(seq 200); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+  wait "$program_pid" || status=$?
+  program_pid=""
+  echo "$status"
+}
