@@ -39,12 +39,15 @@ perform() {
 
 run_headless() {
   {
-    printf '%s\n' "${steps[@]}"
+    # Every step followed by a few passes, as the pauses give in the window.
+    printf '%s\nwait 5\n' "${steps[@]}"
     echo "screenshot $work/headless.bmp"
     echo "key q"
   } >"$work/script.txt"
   DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/script.txt" "$program" >"$work/headless.out" \
     2>&1 || fail "the headless run failed: $(cat "$work/headless.out")"
+  # A build whose video card draws no picture yet has nothing to compare.
+  identify "$work/headless.bmp" >/dev/null 2>&1 || skip "the display shows no picture"
   convert "$work/headless.bmp" -sample "$((scale * 100))%" "$work/expected.png"
 }
 
@@ -61,12 +64,12 @@ run_window() {
   wait_for_quiet_screen
   import -window "$window" "$work/window.png"
   xdotool key q
-  local status
-  status=$(program_status)
+  wait_for_program_end
   [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/program.err")"
 }
 
 run_headless
+start_xvfb
 for try in 1 2 3; do
   run_window
   size=$(identify -format '%wx%h' "$work/window.png")

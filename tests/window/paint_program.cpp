@@ -5,19 +5,11 @@
 // mark along the bottom (one block coloured by its character, one by its scan
 // code) so a screenshot shows exactly which keys arrived. 'q' ends; so does a
 // quit request, unless the program is started with --ignore-quit.
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
-#include <string>
 
-#include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/headless/script.h"
-#include "platform/hosts/program_runner.h"
-#include "platform/hosts/window/window_host.h"
+#include "apps/launcher.h"
 #include "platform/machine.h"
-#include "platform/program_end.h"
-#include "platform/quit_signal.h"
 
 namespace {
 
@@ -116,34 +108,9 @@ class Painter {
   int keys_ = 0;
 };
 
-int RunHeadless(bool ignoreQuit) {
-  const char* file = std::getenv("DRAVIK13_SCRIPT");
-  std::optional<platform::Script> script =
-      platform::LoadScript(file ? file : "", std::cerr);
-  if (!script) return platform::kExitHost;
-  platform::HeadlessHost host(std::move(*script), std::cerr);
-  Machine machine({}, &host);
-  return platform::RunProgram(
-      machine, [&](Machine& m) { Painter(m, ignoreQuit).Run(); }, std::cout, std::cerr);
-}
-
-int RunInWindow(bool ignoreQuit) {
-  if (!platform::WindowDisplayAvailable()) {
-    std::cerr << "window_paint: no display; run with DRAVIK13_HOST=headless\n";
-    return platform::kExitHost;
-  }
-  std::unique_ptr<platform::Host> host = platform::MakeWindowHost();
-  platform::InstallQuitSignalHandlers();
-  Machine machine({}, host.get());
-  return platform::RunProgram(
-      machine, [&](Machine& m) { Painter(m, ignoreQuit).Run(); }, std::cout, std::cerr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   bool ignoreQuit = argc > 1 && std::strcmp(argv[1], "--ignore-quit") == 0;
-  const char* host = std::getenv("DRAVIK13_HOST");
-  if (host && std::string(host) == "headless") return RunHeadless(ignoreQuit);
-  return RunInWindow(ignoreQuit);
+  return apps::Launch(argc, argv, [&](Machine& machine) { Painter(machine, ignoreQuit).Run(); });
 }

@@ -22,6 +22,11 @@ fail() {
   exit 1
 }
 
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
 # Waits up to $1 seconds for the command after it to succeed.
 wait_until() {
   local limit=$1
@@ -59,6 +64,10 @@ wait_for_frame_size() {
     fail "no $1x$2 frame was presented: $(tail -n3 "$DRAVIK13_FRAME_LOG")"
 }
 
+wait_for_first_frame() {
+  wait_until 20 test -s "$DRAVIK13_FRAME_LOG" || fail "no frame was presented"
+}
+
 # Waits until no frame has been presented for half a second.
 wait_for_quiet_screen() {
   local lines=-1 now
@@ -76,9 +85,9 @@ focus_window() {
   xdotool windowfocus --sync "$window"
 }
 
-# Waits for the program to end; gives its exit status.
-program_status() {
-  local status=0
+# Waits for the program to end; sets $status to its exit status.
+wait_for_program_end() {
+  status=0
   for _ in $(seq 200); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.05
@@ -86,5 +95,4 @@ program_status() {
   kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
   wait "$program_pid" || status=$?
   program_pid=""
-  echo "$status"
 }

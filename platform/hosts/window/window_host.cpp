@@ -27,6 +27,7 @@ using Clock = FramePacer::Clock;
 
 constexpr int kLargestScale = 32;
 constexpr uint16_t kLeftButton = 1, kRightButton = 2;
+constexpr int kPollsPerMouseStep = 2;
 
 std::optional<int> ScaleFromEnvironment() {
   const char* text = std::getenv("DRAVIK13_SCALE");
@@ -162,6 +163,9 @@ class WindowHost final : public Host {
   }
 
   void DeliverMouseStep(Machine& machine) {
+    // A pass that takes a key polls twice (look, then take), so a step stands
+    // for two polls: a click is then never over within one pass.
+    if (++pollsSinceStep_ < kPollsPerMouseStep) return;
     std::optional<window::MouseStep> step = mouse_.Next();
     if (!step) return;
     if (!delivered_ || step->x != delivered_->x || step->y != delivered_->y)
@@ -169,6 +173,7 @@ class WindowHost final : public Host {
     if (!delivered_ || step->buttons != delivered_->buttons)
       machine.mouse().SetButtons(step->buttons);
     delivered_ = step;
+    pollsSinceStep_ = 0;
   }
 
   void PresentIfDue(Machine& machine) {
@@ -189,6 +194,7 @@ class WindowHost final : public Host {
   std::optional<window::MouseStep> delivered_;
   uint16_t buttons_ = 0;
   uint8_t lastScan_ = 0;
+  int pollsSinceStep_ = kPollsPerMouseStep;
 };
 
 }  // namespace
