@@ -6,6 +6,8 @@
 set -euo pipefail
 
 work=$(mktemp -d)
+# Under the sanitizers: leaks inside the desktop's own libraries are not ours.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 xvfb_pid=""
 program_pid=""
 

@@ -200,14 +200,18 @@ class WindowHost final : public Host {
 }  // namespace
 
 bool WindowDisplayAvailable() {
-  bool named =
-      std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+  bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+               std::getenv("SDL_VIDEODRIVER");
   if (!named) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  bool any = SDL_GetNumVideoDisplays() > 0;
+  if (SDL_GetNumVideoDisplays() > 0) {
+    // Stays started for the window that comes next; shutting it down would
+    // unload the desktop's libraries only to load them again.
+    return true;
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return any;
+  return false;
 }
 
 std::unique_ptr<Host> MakeWindowHost() { return std::make_unique<WindowHost>(); }
