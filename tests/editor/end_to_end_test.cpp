@@ -1,0 +1,173 @@
+// The dravik13 program run headless on scripts of keys, moves and presses, as
+// a user would drive it; what it must leave is read from its screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 24-bit screenshot, read as 0xRRGGBB pixels.
+class Screenshot {
+ public:
+  explicit Screenshot(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    if (bytes_.size() < 54 || bytes_[0] != 'B' || bytes_[1] != 'M') return;
+    offset_ = Word32(10);
+    width_ = int32_t(Word32(18));
+    height_ = int32_t(Word32(22));
+    const uint16_t bits = uint16_t(bytes_[28] | bytes_[29] << 8);
+    stride_ = (size_t(width_) * 3 + 3) & ~size_t(3);
+    ok_ = bits == 24 && width_ > 0 && height_ > 0 &&
+          offset_ + stride_ * size_t(height_) <= bytes_.size();
+  }
+  bool ok() const { return ok_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t At(int x, int y) const {
+    const size_t at = offset_ + size_t(height_ - 1 - y) * stride_ + size_t(x) * 3;
+    return uint32_t(bytes_[at + 2]) << 16 | uint32_t(bytes_[at + 1]) << 8 | bytes_[at];
+  }
+  // What palette entry k looks like: the middle of its square in the palette.
+  uint32_t Entry(int k) const { return At(350 + 8 * (k / 16) + 4, 1 + 8 * (k % 16) + 4); }
+  // The centre of grid cell (c, r).
+  uint32_t CellAt(int c, int r) const { return At(8 * c + 4, 8 * r + 4); }
+
+ private:
+  uint32_t Word32(size_t at) const {
+    return uint32_t(bytes_[at]) | uint32_t(bytes_[at + 1]) << 8 | uint32_t(bytes_[at + 2]) << 16 |
+           uint32_t(bytes_[at + 3]) << 24;
+  }
+  std::vector<uint8_t> bytes_;
+  size_t offset_ = 0, stride_ = 0;
+  int32_t width_ = 0, height_ = 0;
+  bool ok_ = false;
+};
+
+struct ScriptRun {
+  int status = -1;
+  std::string out, err;
+  fs::path folder;
+  Screenshot Shot(const std::string& name) const { return Screenshot(folder / name); }
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the editor in a folder of its own that holds an empty start picture.
+ScriptRun RunScript(const std::string& name, const std::string& script) {
+  ScriptRun run;
+  run.folder = fs::temp_directory_path() / "dravik13-end-to-end" / name;
+  fs::remove_all(run.folder);
+  fs::create_directories(run.folder);
+  testing::WriteEmptyPicture(run.folder / "temp.gfx");
+  std::ofstream(run.folder / "script.txt") << script;
+  const fs::path program = fs::path(D13_BINARY_DIR) / "apps" / "dravik13";
+  const std::string command = "cd '" + run.folder.string() +
+                              "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT=script.txt '" +
+                              program.string() + "' >out.txt 2>err.txt";
+  const int result = std::system(command.c_str());
+  run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  run.out = ReadAll(run.folder / "out.txt");
+  run.err = ReadAll(run.folder / "err.txt");
+  return run;
+}
+
+TEST(EndToEnd, StartScreenThenQSaysGoodbye) {
+  const ScriptRun run = RunScript("start", "move 600 300\nwait 3\nscreenshot start.bmp\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Thank you for using Dravik 13 v2.5\n");
+  const Screenshot shot = run.Shot("start.bmp");
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.width(), 640);
+  EXPECT_EQ(shot.height(), 480);
+  EXPECT_EQ(shot.At(0, 0), shot.Entry(1));      // outline
+  EXPECT_EQ(shot.At(128, 77), shot.Entry(1));   // the right edge of the 16 by 16 grid
+  EXPECT_EQ(shot.CellAt(5, 5), shot.Entry(0));  // an empty cell
+  EXPECT_EQ(shot.At(129, 77), shot.Entry(0));
+  EXPECT_EQ(shot.At(358, 73), shot.Entry(15));   // the marker on entry 25
+  EXPECT_EQ(shot.At(360, 400), shot.Entry(25));  // the swatch
+  EXPECT_NE(shot.Entry(1), shot.Entry(0));
+}
+
+TEST(EndToEnd, BoxPreviewWhileMovingThenCommit) {
+  const ScriptRun run = RunScript("box",
+                                  "key 2\n"
+                                  "move 20 28\npress right\nrelease right\n"  // anchor (2, 3)
+                                  "move 44 12\nwait 2\n"                      // cell (5, 1)
+                                  "move 600 300\nwait 2\nscreenshot preview.bmp\n"
+                                  "key 1\nwait 2\nscreenshot restored.bmp\n"
+                                  "key 2\nmove 44 12\npress left\nrelease left\n"
+                                  "move 600 300\nwait 2\nscreenshot box.bmp\n"
+                                  "key q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Screenshot preview = run.Shot("preview.bmp"), restored = run.Shot("restored.bmp"),
+                   box = run.Shot("box.bmp");
+  ASSERT_TRUE(preview.ok() && restored.ok() && box.ok());
+  const uint32_t colour = preview.Entry(25), empty = preview.Entry(0);
+  EXPECT_EQ(preview.CellAt(2, 1), colour);
+  EXPECT_EQ(preview.CellAt(5, 3), colour);
+  EXPECT_EQ(preview.CellAt(3, 2), empty);
+  EXPECT_EQ(restored.CellAt(2, 1), empty);  // a tool change wipes the preview
+  // The anchor survived the tool change, so the box commits from it.
+  EXPECT_EQ(box.CellAt(2, 1), colour);
+  EXPECT_EQ(box.CellAt(5, 3), colour);
+  EXPECT_EQ(box.CellAt(4, 2), empty);
+}
+
+TEST(EndToEnd, LightingFallsBackToThePixelTool) {
+  // Colour 31 from the palette, a fill, then a light at cell (0, 0).
+  const ScriptRun run = RunScript("lighting",
+                                  "move 356 124\npress left\nrelease left\nkey f\n"
+                                  "key 7\nmove 4 4\nwait 2\npress left\nrelease left\n"
+                                  "move 600 300\nwait 2\nscreenshot lit.bmp\n"
+                                  "key q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Screenshot lit = run.Shot("lit.bmp");
+  ASSERT_TRUE(lit.ok());
+  EXPECT_EQ(lit.CellAt(3, 0), lit.Entry(31));
+  EXPECT_EQ(lit.CellAt(4, 0), lit.Entry(30));
+  EXPECT_EQ(lit.CellAt(8, 0), lit.Entry(29));
+  // "1. Pixel" is highlighted: the background of its last letter's cell.
+  EXPECT_EQ(lit.At(400 + 7 * 8 + 7, 317 + 15), lit.Entry(1));
+}
+
+TEST(EndToEnd, WholePictureCommandsAndTheMenuTip) {
+  const ScriptRun run = RunScript("commands",
+                                  "key 1\nmove 4 4\npress left\nrelease left\n"  // cell (0, 0)
+                                  "key y\nkey x\n"
+                                  "move 380 190\nwait 2\nscreenshot tip.bmp\n"
+                                  "key q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Screenshot tip = run.Shot("tip.bmp");
+  ASSERT_TRUE(tip.ok());
+  EXPECT_EQ(tip.CellAt(15, 15), tip.Entry(25));
+  EXPECT_EQ(tip.CellAt(0, 0), tip.Entry(0));
+  // "Exits Dravik 13" on the status line in colour 9, and Exit on colour 1.
+  bool tipDrawn = false;
+  for (int x = 0; x < 120; ++x)
+    for (int y = 464; y < 480; ++y) tipDrawn |= tip.At(x, y) == tip.Entry(9);
+  EXPECT_TRUE(tipDrawn);
+  EXPECT_EQ(tip.At(370, 181), tip.Entry(1));
+}
+
+TEST(EndToEnd, ScriptThatRunsOutIsTheHostsFailure) {
+  const ScriptRun run = RunScript("runs-out", "wait 2\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+}  // namespace
+}  // namespace editor
