@@ -54,6 +54,18 @@ void Editor::DrawCellBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t
 
 namespace {
 
+// Hides the software pointer for the life of a block and shows it at its end.
+class PointerHidden {
+ public:
+  explicit PointerHidden(video::Library& library) : library_(library) { library_.HideMouse(); }
+  ~PointerHidden() { library_.ShowMouse(); }
+  PointerHidden(const PointerHidden&) = delete;
+  PointerHidden& operator=(const PointerHidden&) = delete;
+
+ private:
+  video::Library& library_;
+};
+
 // The anchor each tool draws from; the paste and lighting tools have none.
 CellPoint* AnchorOf(EditorState& state, int16_t tool) {
   switch (tool) {
@@ -72,6 +84,9 @@ CellPoint* AnchorOf(EditorState& state, int16_t tool) {
 }  // namespace
 
 void Editor::RunToolPreview(int16_t tool) {
+  // The pointer sits over the cell being previewed: a preview painted under a
+  // shown pointer would lose that corner when the pointer moves on.
+  PointerHidden hidden(library_);
   const CellPoint cell = state_.PointerCell();
   const CellPoint* anchor = AnchorOf(state_, tool);
   const int32_t colour = state_.ChosenColor;

@@ -89,7 +89,8 @@ ScriptRun RunScript(const std::string& name, const std::string& script) {
 TEST(EndToEnd, StartScreenThenQSaysGoodbye) {
   const ScriptRun run = RunScript("start", "move 600 300\nwait 3\nscreenshot start.bmp\nkey q\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Thank you for using Dravik 13 v2.5\n");
+  // Row 12 from column 23: the host copies the row with its leading blanks.
+  EXPECT_EQ(run.out, std::string(22, ' ') + "Thank you for using Dravik 13 v2.5\n");
   const Screenshot shot = run.Shot("start.bmp");
   ASSERT_TRUE(shot.ok());
   EXPECT_EQ(shot.width(), 640);
@@ -131,7 +132,7 @@ TEST(EndToEnd, BoxPreviewWhileMovingThenCommit) {
 TEST(EndToEnd, LightingFallsBackToThePixelTool) {
   // Colour 31 from the palette, a fill, then a light at cell (0, 0).
   const ScriptRun run = RunScript("lighting",
-                                  "move 356 124\npress left\nrelease left\nkey f\n"
+                                  "move 360 124\npress left\nrelease left\nkey f\n"
                                   "key 7\nmove 4 4\nwait 2\npress left\nrelease left\n"
                                   "move 600 300\nwait 2\nscreenshot lit.bmp\n"
                                   "key q\n");

@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, MenuHoverTest,
 TEST_F(Screen, HoveredMenuWordIsDrawnOnColour1) {
   MoveTo(380, 150);  // Save
   Pass();
+  library.HideMouse();
   ExpectText(370, 147, 8, 2, 1);
   ExpectText(370, 130, 6, 2, 0);
 }

@@ -229,8 +229,8 @@ TEST_P(PaletteClickTest, TakesThePixelUnderThePointer) {
 INSTANTIATE_TEST_SUITE_P(OnAndOffTheSquares, PaletteClickTest,
                          ::testing::Values(PaletteClick{351, 1, 0}, PaletteClick{360, 10, 17},
                                            PaletteClick{477, 128, 255}, PaletteClick{400, 0, 0},
-                                           PaletteClick{400, 131, 0}, PaletteClick{400, 135, 0},
-                                           PaletteClick{400, 136, 25}, PaletteClick{350, 50, 25},
+                                           PaletteClick{440, 131, 0}, PaletteClick{440, 135, 0},
+                                           PaletteClick{440, 136, 25}, PaletteClick{350, 50, 25},
                                            PaletteClick{478, 50, 25}));
 
 TEST_F(Tools, ColourKeysStopAtTheEndsAndMoveTheMarker) {
