@@ -241,3 +241,25 @@ TEST_F(ManagerOnScriptedDriver, MapsThePhysicalPageThroughAlOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmsPresence, TheDriverCountsOnlyWhenItsHeaderNameIsExact) {
+  {
+    Machine machine;
+    ems::Manager manager(machine);
+    EXPECT_EQ(manager.EmsPresent(), -1);
+    FarPtr name = FarPtr{machine.InterruptVector(0x67).segment, 0x000A};
+    for (const char* other : {"emmxxxx0", "EMMXXXX1", "EMMQXXX0"}) {
+      machine.memory().Write(name, other, 8);
+      EXPECT_EQ(manager.EmsPresent(), 0) << other;
+    }
+  }
+  platform::MachineConfig config;
+  config.ems.installed = false;
+  Machine machine(config);
+  ems::Manager manager(machine);
+  EXPECT_EQ(manager.EmsPresent(), 0);
+}
+
+}  // namespace
