@@ -65,9 +65,9 @@ TEST_F(HeadlessHostTest, AnEmptyScriptGivesTheProgramAThousandPolls) {
 }
 
 TEST_F(HeadlessHostTest, TheThousandPollsCountFromTheLastStep) {
-  // Poll 1 delivers the key, polls 2..11 wait, poll 12 is the screenshot's and the
+  // Poll 1 delivers the press, polls 2..11 wait, poll 12 is the screenshot's and the
   // first idle poll.
-  Start("key a\nwait 10\nscreenshot {}/end.bmp\n");
+  Start("press left\nwait 10\nscreenshot {}/end.bmp\n");
   EXPECT_EQ(PollsUntilTheRunEnds(5000), 11 + 1000);
   EXPECT_TRUE(fs::exists(folder_ / "end.bmp"));
 }
@@ -194,6 +194,57 @@ TEST_F(HeadlessHostTest, ASignalBecomesAQuitRequestAtTheNextPoll) {
   EXPECT_TRUE(machine_.QuitRequested());
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A pass that peeks (16h 01h) and then takes (16h 00h) polls twice; the script
+// must still give it one key at a time, and keep the line after a key for the
+// pass after the one that reads it.
+TEST_F(HeadlessHostTest, TheScriptWaitsWhileAKeyIsUnread) {
+  std::vector<Cpu> events;
+  Cpu cpu;
+  cpu.set_ax(0x0000);
+  machine_.Interrupt(0x33, cpu);
+  FarPtr handler = machine_.AddCallback([&](Cpu& call) { events.push_back(call); });
+  cpu = Cpu{};
+  cpu.set_ax(0x000C);
+  cpu.set_cx(0x1F);
+  cpu.es = handler.segment;
+  cpu.set_dx(handler.offset);
+  machine_.Interrupt(0x33, cpu);
+
+  std::string typed(40, 'x');
+  Start("type " + typed + "\npress left\nkey q\n");
+  std::string read;
+  std::vector<size_t> pressSeenAtPass;
+  for (size_t pass = 0; pass < 100 && read.find('q') == std::string::npos; ++pass) {
+    Cpu look;
+    look.set_ah(0x01);
+    machine_.Interrupt(0x16, look);
+    if (look.flags & kZeroFlag) continue;
+    Cpu take;
+    take.set_ah(0x00);
+    machine_.Interrupt(0x16, take);
+    read += char(take.al());
+    if (!events.empty()) pressSeenAtPass.push_back(read.size());
+    events.clear();
+  }
+  EXPECT_EQ(read, typed + "q");  // nothing lost to a full buffer
+  // The press came after the last 'x' had been read, not in the same pass.
+  EXPECT_EQ(pressSeenAtPass, std::vector<size_t>{typed.size() + 1});
+}
+
+TEST_F(HeadlessHostTest, AKeyNeverReadHoldsTheScriptUpForAThousandPollsAtMost) {
+  Start("key a\nscreenshot {}/a.bmp\n");
+  Polls(1000);
+  EXPECT_FALSE(fs::exists(folder_ / "a.bmp"));
+  Polls(1);
+  EXPECT_TRUE(fs::exists(folder_ / "a.bmp"));
 }
 
 }  // namespace

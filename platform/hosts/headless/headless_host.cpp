@@ -15,6 +15,7 @@ HeadlessHost::HeadlessHost(Script script, std::ostream& diagnostics)
 void HeadlessHost::OnKeyboardPoll(Machine& machine) {
   ++polls_;
   quitRequests_.TakeSignals(machine, QuitRequests::Clock::now());
+  if (WaitingForKeyToBeRead(machine)) return;
   while (next_ < script_.steps.size()) {
     const ScriptStep& step = script_.steps[next_];
     if (step.kind == ScriptStep::Kind::Screenshot) {
@@ -49,6 +50,13 @@ void HeadlessHost::WaitForKey(Machine& machine) {
   while (!machine.keyboard().HasKey());
 }
 
+bool HeadlessHost::WaitingForKeyToBeRead(Machine& machine) {
+  if (keyUnread_ && machine.keyboard().HasKey() && ++keyWaitPolls_ < kIdlePollLimit) return true;
+  keyUnread_ = false;
+  keyWaitPolls_ = 0;
+  return false;
+}
+
 void HeadlessHost::TakeScreenshot(const Machine& machine, const ScriptStep& step) {
   Frame frame;
   RenderDisplay(machine, frame);
@@ -62,6 +70,7 @@ void HeadlessHost::Perform(Machine& machine, const ScriptStep& step) {
   switch (step.kind) {
     case ScriptStep::Kind::Key:
       machine.keyboard().Push(step.key.ascii, step.key.scan);
+      keyUnread_ = true;
       break;
     case ScriptStep::Kind::Move:
       machine.mouse().MoveTo(step.x, step.y);
