@@ -1,0 +1,21 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace end_to_end {
+
+struct RunResult {
+  int status = -1;  // the exit status, or -1 when a signal ended the process
+  std::string out, err;
+};
+
+// Runs `program` with `arguments` in `folder`, with this process's environment
+// minus every DRAVIK13_* variable and the display, plus `environment`.
+// `whileRunning` is called with the child's process id once it has started.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment,
+                     const std::string& folder, void (*whileRunning)(int pid) = nullptr);
+
+}  // namespace end_to_end
