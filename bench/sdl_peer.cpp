@@ -1,0 +1,64 @@
+#include <SDL.h>
+
+#include "bench/workloads.h"
+
+namespace bench {
+namespace {
+
+class SdlPeer : public Peer {
+ public:
+  SdlPeer() {
+    screen_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 8, SDL_PIXELFORMAT_INDEX8);
+    sprite_ = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 8, SDL_PIXELFORMAT_INDEX8);
+    // One palette for both, so the blit copies indices unchanged.
+    SDL_SetSurfacePalette(sprite_, screen_->format->palette);
+    std::vector<uint8_t> pixels = SpritePixels();
+    for (int y = 0; y < 16; ++y)
+      std::copy(pixels.begin() + y * 16, pixels.begin() + y * 16 + 16,
+                static_cast<uint8_t*>(sprite_->pixels) + y * sprite_->pitch);
+    SDL_SetColorKey(sprite_, SDL_TRUE, 0);
+  }
+  ~SdlPeer() override {
+    SDL_FreeSurface(sprite_);
+    SDL_FreeSurface(screen_);
+  }
+  const char* Name() const override { return "SDL2"; }
+  void Clear() override { SDL_FillRect(screen_, nullptr, 0); }
+  void FilledBoxes() override {
+    for (int gy = 0; gy < 40; ++gy)
+      for (int gx = 0; gx < 40; ++gx) {
+        SDL_Rect box{8 * gx, 8 * gy, 7, 7};
+        SDL_FillRect(screen_, &box, Uint32(GridColour(gx, gy)));
+      }
+  }
+  void Outlines() override {
+    for (int gy = 0; gy < 40; ++gy)
+      for (int gx = 0; gx < 40; ++gx) {
+        const Uint32 colour = Uint32(GridColour(gx, gy));
+        const int x = 8 * gx, y = 8 * gy;
+        SDL_Rect edges[4] = {
+            {x, y, 9, 1}, {x, y + 8, 9, 1}, {x, y + 1, 1, 7}, {x + 8, y + 1, 1, 7}};
+        for (SDL_Rect& edge : edges) SDL_FillRect(screen_, &edge, colour);
+      }
+  }
+  void Sprites(const std::vector<Point>& positions) override {
+    for (const Point& at : positions) {
+      SDL_Rect place{at.x, at.y, 16, 16};
+      SDL_BlitSurface(sprite_, nullptr, screen_, &place);
+    }
+  }
+  bool Texts(const std::vector<Point>&) override { return false; }
+  uint8_t Pixel(int x, int y) override {
+    return static_cast<uint8_t*>(screen_->pixels)[y * screen_->pitch + x];
+  }
+
+ private:
+  SDL_Surface* screen_;
+  SDL_Surface* sprite_;
+};
+
+}  // namespace
+
+Peer* MakeSdlPeer() { return new SdlPeer(); }
+
+}  // namespace bench
