@@ -18,6 +18,10 @@ uint32_t RotateToPhase(uint32_t pattern, uint32_t phase) {
 void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length) {
   uint8_t bytes[4];
   std::memcpy(bytes, &pattern, 4);
+  if (length <= 16) {  // the short spans of small boxes: no call for them
+    for (uint32_t i = 0; i < length; ++i) destination[i] = bytes[i & 3];
+    return;
+  }
   if (bytes[0] == bytes[1] && bytes[0] == bytes[2] && bytes[0] == bytes[3]) {
     std::memset(destination, bytes[0], length);
     return;
@@ -37,21 +41,10 @@ void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length) {
 }
 
 void BankWindow::Refresh(uint16_t segment) {
-  if (segment == segment_ && generation_ == memory_.mappingGeneration()) return;
   segment_ = segment;
   generation_ = memory_.mappingGeneration();
   write_ = memory_.WritableSpan(platform::FarPtr{segment, 0}, kSize);
   read_ = memory_.ReadableSpan(platform::FarPtr{segment, 0}, kSize);
-}
-
-uint8_t* BankWindow::Writable(uint16_t segment) {
-  Refresh(segment);
-  return write_;
-}
-
-const uint8_t* BankWindow::Readable(uint16_t segment) {
-  Refresh(segment);
-  return read_;
 }
 
 void BankWindow::Store(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t length) {

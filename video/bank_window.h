@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
-class Memory;
-}
+#include "platform/memory.h"
 
 namespace video {
 
@@ -25,10 +23,17 @@ class BankWindow {
   // Repeats the four bytes of pattern, starting with byte `phase` of it.
   void Fill(uint16_t segment, uint16_t offset, uint32_t pattern, uint32_t phase, uint32_t length);
   // Direct host views of the whole window, or nullptr.
-  uint8_t* Writable(uint16_t segment);
-  const uint8_t* Readable(uint16_t segment);
+  uint8_t* Writable(uint16_t segment) {
+    if (Stale(segment)) Refresh(segment);
+    return write_;
+  }
+  const uint8_t* Readable(uint16_t segment) {
+    if (Stale(segment)) Refresh(segment);
+    return read_;
+  }
 
  private:
+  bool Stale(uint16_t segment) const;
   void Refresh(uint16_t segment);
 
   platform::Memory& memory_;
@@ -37,6 +42,10 @@ class BankWindow {
   uint8_t* write_ = nullptr;
   const uint8_t* read_ = nullptr;
 };
+
+inline bool BankWindow::Stale(uint16_t segment) const {
+  return segment != segment_ || generation_ != memory_.mappingGeneration();
+}
 
 // Fills length bytes with the repeated four bytes of pattern (little-endian,
 // byte 0 first).

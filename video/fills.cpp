@@ -35,6 +35,15 @@ void Library::FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
 }
 
 void Library::ClearScreen(Color colour) {
+  // Rows with no gap between them are one run of bytes, filled bank by bank
+  // in the order the rows would be.
+  const uint32_t rowBytes = uint32_t(state_.width) << state_.pixelShift;
+  if (state_.width > 0 && state_.height > 0 && rowBytes == state_.bytesPerLine &&
+      uint32_t(uint16_t(state_.yOrigin)) + state_.height <= 0x10000 && state_.xOrigin == 0) {
+    FillBytes(LinearAddress(0, 0), FillPatternOf(PackColor(colour), state_.bytesPerPixel),
+              rowBytes * state_.height);
+    return;
+  }
   // One row past the end on both axes: the span clipping trims them away.
   for (int32_t y = 0; y <= state_.height; ++y)
     FillSpan(int16_t(y), 0, int16_t(state_.width), colour);
@@ -59,7 +68,16 @@ void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colo
   std::memcpy(bytes, &value, 4);
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
   auto plot = [&](int16_t x, int16_t y) {
-    if (InsideSurface(x, y)) StoreBytes(LinearAddress(x, y), bytes, size);
+    if (!InsideSurface(x, y)) return;
+    const uint32_t linear = LinearAddress(x, y);
+    uint8_t* pixel = WritableRow(linear, size);
+    if (!pixel) return StoreBytes(linear, bytes, size);
+    if (size == 1)
+      *pixel = bytes[0];
+    else if (size == 2)
+      std::memcpy(pixel, bytes, 2);
+    else
+      std::memcpy(pixel, bytes, 4);
   };
   int32_t top = std::max<int32_t>(int32_t(y1) + 1, 0);
   int32_t bottom = std::min<int32_t>(int32_t(y2) - 1, int32_t(state_.height) - 1);

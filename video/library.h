@@ -98,7 +98,24 @@ class Library {
  private:
   // Addressing and banks.
   uint32_t LinearAddress(int16_t x, int16_t y) const;
-  void SelectBank(uint16_t bank);
+  void SelectBank(uint16_t bank) {
+    // The caches answer most calls here, without a firmware or driver request.
+    if (state_.surfaceSegment == kScreenSegment) {
+      if (uint16_t(bank << state_.windowShift) != state_.currentWindow) SelectVesaBank(bank);
+    } else if (bank != state_.emsBank) {
+      MapEmsBank(bank);
+    }
+  }
+  // The bytes [linear, linear + length) as host memory when they lie in one
+  // bank that the window shows directly, else nullptr; either way a range
+  // inside one bank has its bank selected.
+  uint8_t* WritableRow(uint32_t linear, uint32_t length) {
+    const uint16_t offset = uint16_t(linear);
+    if (offset + length > BankWindow::kSize) return nullptr;
+    SelectBank(uint16_t(linear >> 16));
+    uint8_t* window = window_.Writable(state_.surfaceSegment);
+    return window ? window + offset : nullptr;
+  }
   void SelectVesaBank(uint16_t bank);
   void MapEmsBank(uint16_t bank);
   bool InsideSurface(int16_t x, int16_t y) const {
@@ -106,6 +123,14 @@ class Library {
   }
   uint32_t PackColor(Color colour) const;
   uint32_t UnpackColor(uint32_t stored) const;
+
+  const uint8_t* ReadableRow(uint32_t linear, uint32_t length) {
+    const uint16_t offset = uint16_t(linear);
+    if (offset + length > BankWindow::kSize) return nullptr;
+    SelectBank(uint16_t(linear >> 16));
+    const uint8_t* window = window_.Readable(state_.surfaceSegment);
+    return window ? window + offset : nullptr;
+  }
 
   // Byte ranges of the current surface by linear address; each selects the
   // banks it touches, in order, and splits only where it crosses a bank end.
@@ -127,6 +152,10 @@ class Library {
   void EmsImageTransfer(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
                         int16_t y2, int16_t maxX, int16_t maxY, bool toSurface);
   void MapTransferPage(uint16_t handle, uint16_t page);
+
+  // One row of a text cell: the pixels, and which of them are not transparent.
+  void PrepareGlyphRows(Color foreground, Color background);
+  void StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t* shown, uint32_t count);
 
   // Pointer.
   void BuildPointerImage();
@@ -150,6 +179,17 @@ class Library {
   platform::FarPtr records_{};
   platform::FarPtr mouseHandlerEntry_{};
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> shownScratch_;
+  // The eight leftmost pixels of a cell row for every glyph byte, in the
+  // colours of the last text drawn: most texts share their colours.
+  struct GlyphRows {
+    bool valid = false;
+    Color foreground = 0, background = 0;
+    uint32_t size = 0;
+    uint8_t bitsPerPixel = 0;
+    std::vector<uint8_t> pixels;  // 256 rows of 8 pixels
+    std::vector<uint8_t> shown;   // 256 rows of 8 flags
+  } glyphRows_;
 };
 
 }  // namespace video

@@ -76,9 +76,12 @@ void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
   if (x2 < left || y2 < top) return;
   const uint32_t columns = uint32_t(x2 - left + 1);
   uint32_t linear = LinearAddress(int16_t(left), int16_t(top));
+  // A block that fits its segment is looked at once, not once per row.
+  const uint64_t blockBytes = kSpriteHeaderBytes + uint64_t(rowBytes) * (uint32_t(h) + 1);
+  const uint8_t* whole = blockBytes <= 0x10000 ? block.Read(0, uint32_t(blockBytes)) : nullptr;
   for (int32_t row = top; row <= y2; ++row) {
-    if (const uint8_t* pixels = block.Read(source, columns * size))
-      StorePixels(linear, pixels, columns, state_.spriteKey);
+    const uint8_t* pixels = whole ? whole + source : block.Read(source, columns * size);
+    if (pixels) StorePixels(linear, pixels, columns, state_.spriteKey);
     linear += state_.bytesPerLine;
     source += rowBytes;
   }

@@ -39,13 +39,6 @@ uint32_t Library::LinearAddress(int16_t x, int16_t y) const {
   return uint32_t(row) * state_.bytesPerLine + uint16_t(column << state_.pixelShift);
 }
 
-void Library::SelectBank(uint16_t bank) {
-  if (state_.surfaceSegment == kScreenSegment)
-    SelectVesaBank(bank);
-  else
-    MapEmsBank(bank);
-}
-
 void Library::SelectVesaBank(uint16_t bank) {
   uint16_t position = uint16_t(bank << state_.windowShift);
   if (position == state_.currentWindow) return;
@@ -63,6 +56,10 @@ void Library::MapEmsBank(uint16_t bank) {
 }
 
 void Library::StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length) {
+  if (uint8_t* row = WritableRow(linear, length)) {
+    std::memcpy(row, source, length);
+    return;
+  }
   while (length > 0) {
     uint16_t offset = uint16_t(linear);
     uint32_t piece = std::min(length, kWindowBytes - offset);
@@ -75,6 +72,10 @@ void Library::StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length
 }
 
 void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) {
+  if (const uint8_t* row = ReadableRow(linear, length)) {
+    std::memcpy(destination, row, length);
+    return;
+  }
   while (length > 0) {
     uint16_t offset = uint16_t(linear);
     uint32_t piece = std::min(length, kWindowBytes - offset);
@@ -87,6 +88,10 @@ void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) 
 }
 
 void Library::FillBytes(uint32_t linear, uint32_t pattern, uint32_t length) {
+  if (uint8_t* row = WritableRow(linear, length)) {
+    FillPattern(row, pattern, length);
+    return;
+  }
   uint32_t phase = 0;
   while (length > 0) {
     uint16_t offset = uint16_t(linear);
@@ -113,11 +118,40 @@ uint32_t Library::LoadPixel(uint32_t linear) {
   return value;
 }
 
+namespace {
+
+// Pixels of `size` bytes from source to destination, those equal to key left out.
+template <typename Pixel>
+void StoreKeyed(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t key) {
+  const Pixel keyValue = Pixel(key);
+  if (uint32_t(keyValue) != key) {  // no stored value can equal it
+    std::memcpy(destination, source, count * sizeof(Pixel));
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    Pixel value;
+    std::memcpy(&value, source + i * sizeof(Pixel), sizeof(Pixel));
+    if (value != keyValue) std::memcpy(destination + i * sizeof(Pixel), &value, sizeof(Pixel));
+  }
+}
+
+}  // namespace
+
 void Library::StorePixels(uint32_t linear, const uint8_t* source, uint32_t count, int32_t key) {
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
   if (key < 0 || count == 0) {
     StoreBytes(linear, source, count * size);
     return;
+  }
+  if (uint8_t* row = WritableRow(linear, count * size)) {
+    switch (size) {
+      case 1:
+        return StoreKeyed<uint8_t>(row, source, count, uint32_t(key));
+      case 2:
+        return StoreKeyed<uint16_t>(row, source, count, uint32_t(key));
+      case 4:
+        return StoreKeyed<uint32_t>(row, source, count, uint32_t(key));
+    }
   }
   // Runs of pixels that differ from the key are stored as blocks; the banks
   // the row passes are selected in order whatever the key leaves out.

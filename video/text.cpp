@@ -9,6 +9,20 @@ namespace video {
 
 namespace {
 
+// One pixel of 1, 2 or 4 bytes, with stores of a fixed width.
+void PutPixelBytes(uint8_t* at, uint32_t value, uint32_t size) {
+  switch (size) {
+    case 1:
+      *at = uint8_t(value);
+      break;
+    case 2:
+      std::memcpy(at, &value, 2);
+      break;
+    default:
+      std::memcpy(at, &value, 4);
+  }
+}
+
 struct BiosFont {
   uint8_t selector;
   int16_t width, height;
@@ -49,11 +63,13 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
   const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
   const int32_t width = state_.width;
   if (cellWidth <= 0 || cellHeight <= 0) return;
+  if (cellWidth <= 8) PrepareGlyphRows(foreground, background);
 
   // Visible columns of one cell row, as pixels to store and runs of them.
   std::vector<uint8_t>& row = scratch_;
   row.resize(size_t(cellWidth) * size);
-  std::vector<uint8_t> shown(static_cast<size_t>(cellWidth));
+  std::vector<uint8_t>& shown = shownScratch_;
+  shown.resize(size_t(cellWidth));
 
   int32_t cellX = x;
   for (uint32_t index = 0; index < kLongestText; ++index, cellX += cellWidth) {
@@ -64,30 +80,85 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
     const int32_t first = std::max<int32_t>(0, -cellX);
     const int32_t last = std::min<int32_t>(cellWidth, width - cellX) - 1;
     const uint16_t glyph = uint16_t(state_.fontOffset + code * uint16_t(cellHeight));
+    const uint8_t* glyphBytes =
+        uint32_t(glyph) + uint32_t(cellHeight) <= 0x10000
+            ? memory.ReadableSpan(platform::FarPtr{state_.fontSegment, glyph}, uint32_t(cellHeight))
+            : nullptr;
+    const bool narrow = cellWidth <= 8;
     for (int32_t line = 0; line < cellHeight; ++line) {
       const int32_t rowY = y + line;
       if (uint32_t(rowY) >= state_.height) continue;
       const uint8_t bits =
-          memory.Read8(platform::FarPtr{state_.fontSegment, uint16_t(glyph + line)});
+          glyphBytes ? glyphBytes[line]
+                     : memory.Read8(platform::FarPtr{state_.fontSegment, uint16_t(glyph + line)});
+      const uint32_t linear = LinearAddress(int16_t(cellX + first), int16_t(rowY));
+      const uint32_t count = uint32_t(last - first + 1);
+      if (narrow) {
+        StoreCellRow(linear, glyphRows_.pixels.data() + (size_t(bits) * 8 + size_t(first)) * size,
+                     glyphRows_.shown.data() + size_t(bits) * 8 + size_t(first), count);
+        continue;
+      }
       for (int32_t column = first; column <= last; ++column) {
         // Columns 8 to 15 of every 16 show the background: the glyph byte
         // sits in the high half of a 16-bit pattern that rotates left.
         const int32_t bit = column % 16;
         const bool set = bit < 8 && (bits >> (7 - bit) & 1);
         shown[size_t(column)] = set ? foregroundShown : backgroundShown;
-        const uint32_t value = set ? foregroundValue : backgroundValue;
-        std::memcpy(row.data() + size_t(column) * size, &value, size);
+        PutPixelBytes(row.data() + size_t(column) * size, set ? foregroundValue : backgroundValue,
+                      size);
       }
-      const uint32_t linear = LinearAddress(int16_t(cellX + first), int16_t(rowY));
-      for (int32_t column = first; column <= last;) {
-        while (column <= last && !shown[size_t(column)]) ++column;
-        const int32_t start = column;
-        while (column <= last && shown[size_t(column)]) ++column;
-        if (column > start)
-          StoreBytes(linear + uint32_t(start - first) * size, row.data() + size_t(start) * size,
-                     uint32_t(column - start) * size);
-      }
+      StoreCellRow(linear, row.data() + size_t(first) * size, shown.data() + first, count);
     }
+  }
+}
+
+void Library::PrepareGlyphRows(Color foreground, Color background) {
+  GlyphRows& rows = glyphRows_;
+  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  if (rows.valid && rows.foreground == foreground && rows.background == background &&
+      rows.size == size && rows.bitsPerPixel == state_.bitsPerPixel)
+    return;
+  rows = GlyphRows{true, foreground, background, size, state_.bitsPerPixel, {}, {}};
+  rows.pixels.resize(256 * 8 * size);
+  rows.shown.resize(256 * 8);
+  const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
+  for (uint32_t bits = 0; bits < 256; ++bits)
+    for (uint32_t column = 0; column < 8; ++column) {
+      const bool set = bits >> (7 - column) & 1;
+      rows.shown[bits * 8 + column] = set ? foreground >= 0 : background >= 0;
+      PutPixelBytes(rows.pixels.data() + (bits * 8 + column) * size,
+                    set ? foregroundValue : backgroundValue, size);
+    }
+}
+
+void Library::StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t* shown,
+                           uint32_t count) {
+  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  uint32_t visible = 0;
+  for (uint32_t i = 0; i < count; ++i) visible += shown[i];
+  if (visible == 0) return;
+  if (visible == count) {
+    StoreBytes(linear, pixels, count * size);
+    return;
+  }
+  if (uint8_t* row = WritableRow(linear, count * size)) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (shown[i]) {
+        if (size == 1)
+          row[i] = pixels[i];
+        else if (size == 2)
+          std::memcpy(row + i * 2, pixels + i * 2, 2);
+        else
+          std::memcpy(row + i * 4, pixels + i * 4, 4);
+      }
+    return;
+  }
+  // Across a bank end: runs of shown pixels, each selecting its banks in turn.
+  for (uint32_t i = 0; i < count;) {
+    while (i < count && !shown[i]) ++i;
+    const uint32_t start = i;
+    while (i < count && shown[i]) ++i;
+    if (i > start) StoreBytes(linear + start * size, pixels + start * size, (i - start) * size);
   }
 }
 
