@@ -2,12 +2,12 @@
 # measure.sh [BUILD_DIR [PROGRAM [ARGS...]]]
 # Figures of the window host under a private Xvfb: time from start to the
 # first frame, processor use of an idle window over 10 s, and frames presented
-# per second (with the processor use) while the mouse drags across the window.
-# PROGRAM defaults to the window tests' paint program; any program on the
-# launcher works (e.g. BUILD_DIR/apps/dravik13).
+# per second (with the processor use) while the mouse moves across the window.
+# PROGRAM defaults to the editor, whose pointer follows the mouse; any program
+# on the launcher works. Run from a scratch folder: the editor writes temp.gfx.
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
-program=${2:-$build/tests/window/window_paint}
+program=${2:-$build/apps/dravik13}
 shift $(($# > 2 ? 2 : $#))
 source "$here/tests/window/window_session.sh"
 [ -x "$program" ] || fail "no program at $program (build first)"
@@ -35,26 +35,26 @@ after=$(cpu_ticks)
 awk -v t="$((after - before))" -v hz="$ticks_per_second" \
   'BEGIN { printf "idle, 10 s:         %.2f%% of one core\n", 100 * t / hz / 10 }'
 
+kill -0 "$program_pid" || fail "the program ended while idle"
 focus_window
 read -r width height < <(xdotool getwindowgeometry "$window" |
   sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
-xdotool mousemove --window "$window" 10 10 mousedown 1
+xdotool mousemove --window "$window" 10 10
 frames_before=$(wc -l <"$DRAVIK13_FRAME_LOG")
 before=$(cpu_ticks)
 moving_started=$(now_us)
 for step in $(seq 0 999); do
-  # A slow zigzag over the whole window, one move every few milliseconds.
+  # A zigzag over the whole window, one move every few milliseconds.
   x=$((10 + (step * 7) % (width - 20)))
   y=$((10 + (step * 3) % (height - 20)))
   xdotool mousemove --window "$window" "$x" "$y"
 done
 moving_ended=$(now_us)
 after=$(cpu_ticks)
-xdotool mouseup 1
 frames=$(($(wc -l <"$DRAVIK13_FRAME_LOG") - frames_before))
 awk -v f="$frames" -v us="$((moving_ended - moving_started))" -v t="$((after - before))" \
   -v hz="$ticks_per_second" 'BEGIN {
-    printf "dragging, %.1f s:    %.1f frames presented per second, %.1f%% of one core\n",
+    printf "moving, %.1f s:      %.1f frames presented per second, %.1f%% of one core\n",
       us / 1e6, f / (us / 1e6), 100 * t / hz / (us / 1e6) }'
 xdotool key q
 wait_for_program_end

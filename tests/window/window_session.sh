@@ -21,6 +21,10 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$work/program.err" ]; then
+    echo "the program said:" >&2
+    tail -n 20 "$work/program.err" >&2
+  fi
   exit 1
 }
 
@@ -56,7 +60,7 @@ start_program() {
   : >"$DRAVIK13_FRAME_LOG"
   "$@" >"$work/program.out" 2>"$work/program.err" &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Dravik 13 v2\.5$' | head -n1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dravik 13 v2\.5$' | head -n1) ||
     fail "no window appeared: $(cat "$work/program.err")"
 }
 

@@ -16,22 +16,22 @@ class FramePacerTest : public ::testing::Test {
 
 TEST_F(FramePacerTest, PresentsAtTheFrameRateFromThePolls) {
   EXPECT_TRUE(pacer.PresentDue(start));
-  pacer.NotePresented(start);
+  pacer.NoteFrame(start, true);
   EXPECT_FALSE(pacer.PresentDue(start + 1ms));
   EXPECT_FALSE(pacer.PresentDue(start + 15ms));
   EXPECT_TRUE(pacer.PresentDue(start + 16ms));
 }
 
 TEST_F(FramePacerTest, APollLateByLessThanAFrameKeepsTheCadence) {
-  pacer.NotePresented(start);
-  pacer.NotePresented(start + 20ms);  // the poll came 4 ms after the frame was due
+  pacer.NoteFrame(start, true);
+  pacer.NoteFrame(start + 20ms, true);  // the poll came 4 ms after the frame was due
   EXPECT_FALSE(pacer.PresentDue(start + 31ms));
   EXPECT_TRUE(pacer.PresentDue(start + 32ms));
 }
 
 TEST_F(FramePacerTest, AProgramThatFellBehindGetsNoBurstOfFrames) {
-  pacer.NotePresented(start);
-  pacer.NotePresented(start + 100ms);
+  pacer.NoteFrame(start, true);
+  pacer.NoteFrame(start + 100ms, true);
   EXPECT_FALSE(pacer.PresentDue(start + 110ms));
   EXPECT_TRUE(pacer.PresentDue(start + 116ms));
 }
@@ -45,10 +45,37 @@ TEST_F(FramePacerTest, IdleOnceInputStopsForAMoment) {
 }
 
 TEST_F(FramePacerTest, AnIdlePollWaitsNoLongerThanTheNextFrame) {
-  pacer.NotePresented(start);
+  pacer.NoteFrame(start, true);
   EXPECT_EQ(pacer.UntilNextPresent(start + 6ms), 10ms);
-  EXPECT_EQ(pacer.UntilNextPresent(start + 40ms), 0ms);  // overdue: no waiting
-  EXPECT_EQ(pacer.UntilNextPresent(start - 1s), 16ms);   // never more than a frame
+  EXPECT_EQ(pacer.UntilNextPresent(start + 40ms), 0ms);                  // overdue: no waiting
+  EXPECT_EQ(pacer.UntilNextPresent(start - 1s), FramePacer::kIdleLook);  // never longer
+}
+
+TEST_F(FramePacerTest, AnIdleUnchangedScreenIsLookedAtSeldom) {
+  Clock::time_point idle = start + FramePacer::kIdleAfter;
+  pacer.NoteFrame(idle, false);
+  EXPECT_FALSE(pacer.PresentDue(idle + 16ms));
+  EXPECT_EQ(pacer.UntilNextPresent(idle + 16ms), FramePacer::kIdleLook - 16ms);
+  EXPECT_TRUE(pacer.PresentDue(idle + FramePacer::kIdleLook));
+}
+
+TEST_F(FramePacerTest, AnIdleProgramThatAnimatesKeepsTheFrameRate) {
+  Clock::time_point idle = start + FramePacer::kIdleAfter;
+  pacer.NoteFrame(idle, true);
+  EXPECT_TRUE(pacer.PresentDue(idle + 16ms));
+}
+
+TEST_F(FramePacerTest, InputBringsTheNextFrameWithinAFrame) {
+  Clock::time_point idle = start + FramePacer::kIdleAfter;
+  pacer.NoteFrame(idle, false);
+  pacer.NoteInput(idle + 5ms);
+  EXPECT_FALSE(pacer.Idle(idle + 5ms));
+  EXPECT_TRUE(pacer.PresentDue(idle + 21ms));
+}
+
+TEST_F(FramePacerTest, WhileInputComesAnUnchangedScreenIsStillLookedAtEveryFrame) {
+  pacer.NoteFrame(start, false);
+  EXPECT_TRUE(pacer.PresentDue(start + 16ms));
 }
 
 }  // namespace

@@ -7,20 +7,26 @@ namespace platform::window {
 // When to present frames and when a poll may rest. Frames go out at the
 // display's rate from whatever polls the program makes; once no input has
 // come for kIdleAfter the program is idle, and its polls may sleep until the
-// next frame is due, which caps an idle program at one pass a frame. Input
-// ends idleness at once.
+// next frame is due. While an idle program leaves the screen as it is, the
+// screen is looked at only every kIdleLook, so an idle program costs next to
+// nothing; a program that animates by itself keeps the display's rate. Input
+// ends idleness at once and brings the next frame within one frame's time.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kIdleAfter{250};
+  static constexpr std::chrono::milliseconds kIdleLook{100};
 
   FramePacer(Clock::duration frameInterval, Clock::time_point now);
 
-  void NoteInput(Clock::time_point now) { lastInput_ = now; }
+  void NoteInput(Clock::time_point now);
   bool Idle(Clock::time_point now) const { return now - lastInput_ >= kIdleAfter; }
   bool PresentDue(Clock::time_point now) const { return now >= nextPresent_; }
-  void NotePresented(Clock::time_point now);
+  // A frame was due at `now`; `changed` tells whether the screen showed
+  // anything new.
+  void NoteFrame(Clock::time_point now, bool changed);
   // How long a poll may wait for input before the next frame is due.
+  // Never more than kIdleLook.
   Clock::duration UntilNextPresent(Clock::time_point now) const;
   Clock::duration frameInterval() const { return frameInterval_; }
 

@@ -39,6 +39,7 @@ SdlWindow::SdlWindow(std::optional<int> scale) : fixedScale_(scale), picture_(kF
     SDL_DestroyWindow(window_);
     throw SdlFailure("cannot draw in the window");
   }
+  SDL_ShowWindow(window_);
 }
 
 SdlWindow::~SdlWindow() {

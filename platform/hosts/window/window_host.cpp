@@ -180,8 +180,9 @@ class WindowHost final : public Host {
     Clock::time_point now = Clock::now();
     if (!pacer_.PresentDue(now)) return;
     RenderDisplay(machine, frame_);
-    if (window_.Show(frame_)) frameLog_.Presented(frame_);
-    pacer_.NotePresented(now);
+    bool changed = window_.Show(frame_);
+    if (changed) frameLog_.Presented(frame_);
+    pacer_.NoteFrame(now, changed);
   }
 
   SdlVideo video_;
@@ -200,8 +201,8 @@ class WindowHost final : public Host {
 }  // namespace
 
 bool WindowDisplayAvailable() {
-  bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-               std::getenv("SDL_VIDEODRIVER");
+  bool named =
+      std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
   if (!named) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
