@@ -179,7 +179,8 @@ void VideoCard::WindowControl(Cpu& cpu) {
       if (uint64_t(cpu.dx()) * granularityBytes_ >= memoryBytes_)
         return Answer(cpu, VbeStatus::Failed);
       windowPosition_[window] = cpu.dx();
-      MapVesaWindow();
+      // On a single-window card window B shows nothing, so moving it maps nothing.
+      if (window == 0 || config_.separateReadWriteWindows) MapVesaWindow();
       return Answer(cpu, VbeStatus::Success);
     case 0x01:
       cpu.set_dx(windowPosition_[window]);
