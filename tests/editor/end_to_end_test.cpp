@@ -165,6 +165,14 @@ TEST(EndToEnd, WholePictureCommandsAndTheMenuTip) {
   EXPECT_EQ(tip.At(370, 181), tip.Entry(1));
 }
 
+TEST(EndToEnd, DDumpsTheWholeScreenToDravik13Bmp) {
+  const ScriptRun run =
+      RunScript("dump", "key 1\nmove 4 4\npress left\nrelease left\nkey d\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // An 8-bit BMP of the 640 by 480 screen: headers, 256 palette entries, the rows.
+  EXPECT_EQ(fs::file_size(run.folder / "Dravik13.bmp"), 54u + 1024u + 640u * 480u);
+}
+
 TEST(EndToEnd, ScriptThatRunsOutIsTheHostsFailure) {
   const ScriptRun run = RunScript("runs-out", "wait 2\n");
   EXPECT_EQ(run.status, 2);

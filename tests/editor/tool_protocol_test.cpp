@@ -132,9 +132,24 @@ TEST_F(Tools, LineAnchorSurvivesToolChangesAndTheLineCommits) {
   EXPECT_EQ(state().BackupCells[2][1], 25);
 }
 
-TEST_F(Tools, EllipseCommitsTheTwentyFourCells) {
+TEST_F(Tools, EllipsePreviewsThenCommitsTheTwentyFourCells) {
   KeyPass('4');
   RightClickCell(0, 0);
+  MoveToCell(4, 2);
+  Park();
+  EXPECT_EQ(CellsOf(25), (Cells{{0, 0},
+                                {0, 1},
+                                {0, 2},
+                                {1, 0},
+                                {1, 2},
+                                {2, 0},
+                                {2, 2},
+                                {3, 0},
+                                {3, 2},
+                                {4, 0},
+                                {4, 1},
+                                {4, 2}}));
+  EXPECT_EQ(state().BackupCells[0][0], 0);
   LeftClickCell(6, 6);
   Park();
   EXPECT_EQ(CellsOf(25), (Cells{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {1, 1}, {1, 5},
