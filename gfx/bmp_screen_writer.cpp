@@ -222,7 +222,13 @@ class BmpDump {
 // is complete beside it.
 bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string& target) {
   if (dos.RenameFile(sibling, target)) return true;
-  return dos.DeleteFile(target) && dos.RenameFile(sibling, target);
+  if (!dos.DeleteFile(target)) {
+    // The earlier file stays (read-only, say); so must nothing else.
+    dos.DeleteFile(sibling);
+    return false;
+  }
+  // Should this fail too, the finished dump is still there under the sibling's name.
+  return dos.RenameFile(sibling, target);
 }
 
 }  // namespace

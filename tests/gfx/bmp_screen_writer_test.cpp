@@ -251,6 +251,18 @@ TEST_F(BmpWriterTest, ADumpThatCannotBeWrittenLeavesTheEarlierOneWhole) {
   }
 }
 
+TEST_F(BmpWriterTest, AReadOnlyEarlierFileStaysAndNothingIsLeftBeside) {
+  SetMode(320, 200, 8);
+  std::vector<uint8_t> earlier(3000, 0x5A);
+  WriteFile("Dravik13.bmp", earlier);
+  std::filesystem::permissions(folder / "Dravik13.bmp", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(FileBytes("Dravik13.bmp"), earlier);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Dravik13.bmp"}));
+}
+
 TEST_F(BmpWriterTest, AFailedFirstDumpLeavesNoFileBehind) {
   SetMode(320, 200, 8);
   machine->dos().faults().diskSpace = 5000;
