@@ -205,7 +205,8 @@ void VideoCard::ReportScanLine(Cpu& cpu) const {
 // 4F06h, BL = 00h set CX pixels / 01h get / 02h set CX bytes / 03h get the
 // maximum. Answers BX = bytes per line, CX = pixels per line, DX = the number
 // of lines that fit. A length below the mode's width is raised to it, one in
-// bytes to a whole number of pixels; one past the maximum fails.
+// bytes to a whole number of pixels; one past the maximum fails and reports
+// the length in force.
 void VideoCard::ScanLineLength(Cpu& cpu) {
   if (!vbeMode_) return Answer(cpu, VbeStatus::InvalidInCurrentMode);
   unsigned pixelBytes = BytesPerPixel(bitsPerPixel_);
@@ -231,7 +232,12 @@ void VideoCard::ScanLineLength(Cpu& cpu) {
       return Answer(cpu, VbeStatus::Failed);
   }
   bytes = std::max<uint32_t>(bytes, uint32_t(width_) * pixelBytes);
-  if (bytes > MaxBytesPerLine()) return Answer(cpu, VbeStatus::Failed);
+  if (bytes > MaxBytesPerLine()) {
+    // Callers that do not look at the status take the length from CX: give
+    // them the one still in force rather than the one refused.
+    ReportScanLine(cpu);
+    return Answer(cpu, VbeStatus::Failed);
+  }
   bytesPerLine_ = uint16_t(bytes);
   displayStart_ = uint32_t(displayStartY_) * bytesPerLine_ + displayStartX_ * pixelBytes;
   DisplayChanged();

@@ -412,6 +412,16 @@ TEST_F(VbeTest, ScanLineLengthSetAndGet) {
   }
 }
 
+TEST_F(VbeTest, ARefusedScanLineLengthReportsTheOneInForce) {
+  SetVbeMode(0x111);
+  Video(0x4F06, 0x0000, 700);
+  Cpu out = Video(0x4F06, 0x0000, 40000);
+  EXPECT_EQ(out.ax(), kFailed);
+  EXPECT_EQ(out.cx(), 700);
+  EXPECT_EQ(out.bx(), 1400);
+  EXPECT_EQ(out.dx(), 11983);  // 16 MB / 1400
+}
+
 TEST_F(VbeTest, DisplayStartSetAndGet) {
   SetVbeMode(0x101);
   EXPECT_EQ(Video(0x4F07, 0x0000, 8, 480).ax(), kSuccess);
