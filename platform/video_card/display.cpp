@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/machine.h"
 #include "platform/video_card/code_page_437.h"
@@ -107,8 +108,21 @@ struct Channel {
 template <unsigned kBytes>
 uint32_t LoadPixel(const uint8_t* at) {
   uint32_t value = 0;
-  for (unsigned i = 0; i < kBytes; ++i) value |= uint32_t(at[i]) << (8 * i);
+  std::memcpy(&value, at, kBytes);  // video memory is little endian, as the host is
   return value;
+}
+
+// The usual 32-bit layout is already 0x00RRGGBB once the spare byte is dropped.
+void RenderStandard32Rows(const VideoCard& card, uint32_t* out) {
+  std::span<const uint8_t> vram = card.vram();
+  unsigned width = card.width();
+  for (unsigned y = 0; y < card.height(); ++y, out += width) {
+    uint64_t offset = card.displayStart() + uint64_t(y) * card.bytesPerLine();
+    size_t shown = RowBytesAvailable(vram, offset, size_t(width) * 4) / 4;
+    std::memcpy(out, vram.data() + offset, shown * 4);
+    for (size_t x = 0; x < shown; ++x) out[x] &= 0x00FFFFFF;
+    std::fill(out + shown, out + width, kBlack);
+  }
 }
 
 template <unsigned kBytes>
@@ -137,6 +151,7 @@ void RenderDirect(const VideoCard& card, uint32_t* out) {
     case 3:
       return RenderDirectRows<3>(card, out);
     default:
+      if (card.masks() == StandardMasks(32)) return RenderStandard32Rows(card, out);
       return RenderDirectRows<4>(card, out);
   }
 }

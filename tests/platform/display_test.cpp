@@ -91,6 +91,17 @@ TEST_F(DisplayTest, DirectColourPixelsAreShownByTheirMasks) {
   }
 }
 
+TEST_F(DisplayTest, AModeWithBlueInTheHighBitsIsShownByItsMasks) {
+  Rebuild({.modes = {{0x160, 320, 200, 32, ColorMasks{8, 0, 8, 8, 8, 16, 8, 24}, 0},
+                     {0x161, 320, 200, 16, ColorMasks{5, 0, 6, 5, 5, 11, 0, 0}, 0}}});
+  SetVbeMode(0x160);
+  Poke(0, {0x56, 0x34, 0x12, 0xFF});
+  EXPECT_EQ(Pixel(Render(), 0, 0), 0x563412u);
+  SetVbeMode(0x161);
+  Poke(0, {0x01, 0x00});  // red 1 in the low bits
+  EXPECT_EQ(Pixel(Render(), 0, 0), 0x080000u);
+}
+
 TEST_F(DisplayTest, TheDisplayStartAndLineLengthAreHonoured) {
   SetVbeMode(0x101);
   ASSERT_EQ(Video(0x4F06, 0x0000, 1024).bx(), 1024);
