@@ -136,6 +136,21 @@ TEST_F(BmpWriterTest, SixteenBitPixelsAreWidenedToo) {
             (std::vector<uint8_t>{248, 252, 248, 24, 8, 8}));
 }
 
+TEST_F(BmpWriterTest, PaddedLinesGiveFileRowsInProportionToTheLine) {
+  // 15 bits, 320 pixels in lines of 1024 bytes: file rows of 1536 bytes, of
+  // which the pixels fill the first 960.
+  config.video.modes = {platform::VbeModeSpec{0x10D, 320, 200, 15, {}, 1024}};
+  SetMode(320, 200, 15);
+  ASSERT_EQ(library->GetBytesPerLine(), 1024);
+  library->PutPixel(319, 199, 0x001F1F1F);
+  ASSERT_TRUE(Save());
+  std::vector<uint8_t> file = FileBytes("Dravik13.bmp");
+  ASSERT_EQ(file.size(), 54u + 1536 * 200);
+  EXPECT_EQ(Le32(file, 34), 1536u * 200);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54 + 957, file.begin() + 54 + 963),
+            (std::vector<uint8_t>{248, 248, 248, 0, 0, 0}));
+}
+
 TEST_F(BmpWriterTest, ImageMagickReadsTheEightBitPixels) {
   SetMode(320, 200, 8);
   SetDac(0, 0, 0, 0);
