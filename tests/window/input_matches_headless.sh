@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# input_matches_headless.sh PROGRAM SCALE
+# input_matches_headless.sh PROGRAM SCALE [WIDTHxHEIGHT]
 # Types keys, moves and clicks through the real window at the given scale,
 # then checks that the window shows, pixel for pixel, what the headless host
 # shows after the same input written as a script, enlarged by the scale.
+# With a size, the window is first resized to it: the picture must then be
+# enlarged by the largest whole factor that fits (the SCALE given), centred
+# between black bars, and the mouse mapped back through both.
 program=$1
 scale=$2
+resize=${3:-}
 source "$(dirname "$0")/window_session.sh"
 
 # The input, one step a line in the headless script's words.
@@ -23,8 +27,14 @@ steps=(
 declare -A xkeys=([right]=Right [left]=Left [space]=space [f1]=F1 [f12]=F12 [home]=Home
   [pgdn]=Next [del]=Delete [esc]=Escape [enter]=Return [backspace]=BackSpace [tab]=Tab)
 
+# Where the picture is in the window.
+picture_width=$((320 * scale)) picture_height=$((200 * scale))
+window_width=$picture_width window_height=$picture_height
+[ -n "$resize" ] && IFS=x read -r window_width window_height <<<"$resize"
+left=$(((window_width - picture_width) / 2)) top=$(((window_height - picture_height) / 2))
+
 # Where mode pixel (X, Y) is in the window: the middle of its enlarged square.
-window_point() { echo "$(($1 * scale + scale / 2)) $(($2 * scale + scale / 2))"; }
+window_point() { echo "$((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2))"; }
 
 perform() {
   local words
@@ -52,8 +62,14 @@ run_headless() {
 }
 
 run_window() {
-  DRAVIK13_SCALE=$scale start_program "$program"
-  wait_for_frame_size 320 200
+  if [ -n "$resize" ]; then
+    DRAVIK13_SCALE=1 start_program "$program"
+    wait_for_frame_size 320 200
+    xdotool windowsize --sync "$window" "$window_width" "$window_height"
+  else
+    DRAVIK13_SCALE=$scale start_program "$program"
+    wait_for_frame_size 320 200
+  fi
   focus_window
   local step
   for step in "${steps[@]}"; do
@@ -73,8 +89,11 @@ start_xvfb
 for try in 1 2 3; do
   run_window
   size=$(identify -format '%wx%h' "$work/window.png")
-  [ "$size" = "$((320 * scale))x$((200 * scale))" ] || fail "the window is $size at scale $scale"
-  differing=$(compare -metric AE "$work/expected.png" "$work/window.png" "$work/diff.png" 2>&1 ||
+  [ "$size" = "${window_width}x$window_height" ] || fail "the window is $size, not ${window_width}x$window_height"
+  # The expected picture on black bars where the window is larger.
+  convert -size "${window_width}x$window_height" xc:black "$work/expected.png" \
+    -geometry "+$left+$top" -composite "$work/framed.png"
+  differing=$(compare -metric AE "$work/framed.png" "$work/window.png" "$work/diff.png" 2>&1 ||
     true)
   [ "$differing" = 0 ] && {
     echo "window at scale $scale matches the headless screenshot"
@@ -83,5 +102,5 @@ for try in 1 2 3; do
   echo "try $try: $differing pixels differ" >&2
   cp "$work/window.png" "/tmp/window_scale${scale}_try$try.png" 2>/dev/null || true
 done
-cp "$work/expected.png" "/tmp/window_scale${scale}_expected.png" 2>/dev/null || true
+cp "$work/framed.png" "/tmp/window_scale${scale}_expected.png" 2>/dev/null || true
 fail "the window never matched the headless screenshot (see /tmp/window_scale${scale}_*.png)"
