@@ -1,6 +1,7 @@
 #include "platform/hosts/screenshot_bmp.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -82,7 +83,7 @@ TEST(BmpEncodeTest, AnEmptyOrShortFrameGivesAValidFileAndReadsNothingPastThePixe
 
 TEST(BmpWriteTest, WritesTheEncodingAndReportsAnUnwritableFile) {
   Frame frame = PatternFrame(3, 3);
-  std::string path = testing::TempDir() + "bmp_write_test.bmp";
+  std::string path = testing::TempDir() + "bmp_write_test_" + std::to_string(getpid()) + ".bmp";
   std::string error;
   ASSERT_TRUE(WriteBmp24(frame, path, error)) << error;
   std::ifstream in(path, std::ios::binary);
@@ -100,8 +101,8 @@ TEST(BmpWriteTest, ImageMagickReadsTheSamePixels) {
   if (std::system("command -v convert-im6.q16 >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "ImageMagick is not installed";
   Frame frame = PatternFrame(5, 3);
-  std::string bmp = testing::TempDir() + "bmp_im_test.bmp";
-  std::string ppm = testing::TempDir() + "bmp_im_test.ppm";
+  std::string bmp = testing::TempDir() + "bmp_im_test_" + std::to_string(getpid()) + ".bmp";
+  std::string ppm = testing::TempDir() + "bmp_im_test_" + std::to_string(getpid()) + ".ppm";
   std::string error;
   ASSERT_TRUE(WriteBmp24(frame, bmp, error)) << error;
   ASSERT_EQ(std::system(("convert-im6.q16 " + bmp + " -compress none ppm:" + ppm).c_str()), 0);

@@ -1,6 +1,7 @@
 #include "platform/hosts/headless/script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -144,7 +145,8 @@ TEST(ScriptTest, LoadScriptRefusesAMissingFileAndABadOne) {
   EXPECT_FALSE(LoadScript("/nonexistent/dir/x.script", diagnostics));
   EXPECT_NE(diagnostics.str().find("/nonexistent/dir/x.script"), std::string::npos);
 
-  std::filesystem::path file = testing::TempDir() + "load_script_test.script";
+  std::filesystem::path file =
+      testing::TempDir() + "load_script_test_" + std::to_string(getpid()) + ".script";
   std::ofstream(file) << "wait 1\nwiat 2\n";
   diagnostics.str("");
   EXPECT_FALSE(LoadScript(file, diagnostics));

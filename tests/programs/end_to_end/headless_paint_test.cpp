@@ -137,7 +137,8 @@ class HeadlessRunTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::path(testing::TempDir()) /
-              ("e2e_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("e2e_" + std::to_string(getpid()) + "_" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
