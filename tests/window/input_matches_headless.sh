@@ -74,8 +74,9 @@ run_window() {
   local step
   for step in "${steps[@]}"; do
     perform "$step"
-    # Each step in a pass of its own, as the script gives them.
-    sleep 0.2
+    # Each step in a pass of its own, as the script gives them
+    # (WINDOW_TEST_PAUSE shortens the pause to try the host harder).
+    sleep "${WINDOW_TEST_PAUSE:-0.2}"
   done
   wait_for_quiet_screen
   import -window "$window" "$work/window.png"

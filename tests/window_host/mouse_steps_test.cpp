@@ -63,6 +63,17 @@ TEST(MouseSteps, BothButtonsChangeOneAtATime) {
             (Steps{{0, 0, kLeft}, {0, 0, kLeft | kRight}, {0, 0, kRight}, {0, 0, 0}}));
 }
 
+TEST(MouseSteps, SealedStepsTakeNothingLater) {
+  MouseSteps steps;
+  steps.Moved(10, 10);
+  steps.Seal();  // a key was typed here
+  steps.Moved(20, 20);
+  steps.ButtonsChanged(kLeft);
+  steps.Seal();
+  steps.ButtonsChanged(0);
+  EXPECT_EQ(Drain(steps), (Steps{{10, 10, 0}, {20, 20, kLeft}, {20, 20, 0}}));
+}
+
 TEST(MouseSteps, AProgramThatStoppedLookingKeepsOnlyTheNewestChanges) {
   MouseSteps steps;
   for (size_t i = 0; i < MouseSteps::kMostWaiting + 10; ++i)

@@ -6,10 +6,10 @@ void MouseSteps::Moved(int x, int y) {
   if (x == latest_.x && y == latest_.y) return;
   latest_.x = x;
   latest_.y = y;
-  if (!steps_.empty() && steps_.back().moveOnly)
+  if (CanFoldIntoLast())
     steps_.back().step = latest_;
   else
-    steps_.push_back({latest_, true});
+    Append(true);
 }
 
 void MouseSteps::ButtonsChanged(uint16_t buttons) {
@@ -17,10 +17,15 @@ void MouseSteps::ButtonsChanged(uint16_t buttons) {
   latest_.buttons = buttons;
   // A movement still waiting goes with this change: the driver sees the
   // pointer arrive and then the button, both in the same poll.
-  if (!steps_.empty() && steps_.back().moveOnly)
+  if (CanFoldIntoLast())
     steps_.back() = {latest_, false};
   else
-    steps_.push_back({latest_, false});
+    Append(false);
+}
+
+void MouseSteps::Append(bool moveOnly) {
+  steps_.push_back({latest_, moveOnly});
+  sealed_ = false;
   if (steps_.size() > kMostWaiting) steps_.pop_front();
 }
 

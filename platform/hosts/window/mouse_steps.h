@@ -27,7 +27,11 @@ class MouseSteps {
   void ButtonsChanged(uint16_t buttons);
   // The step for this poll, if anything changed.
   std::optional<MouseStep> Next();
+  // What is waiting now stays as it is: later movements and changes become
+  // steps of their own (so a key typed in between keeps its place).
+  void Seal() { sealed_ = true; }
   bool empty() const { return steps_.empty(); }
+  size_t size() const { return steps_.size(); }
 
   // More button changes than this waiting means the program has stopped
   // looking at the mouse; the oldest are then dropped.
@@ -38,8 +42,12 @@ class MouseSteps {
     MouseStep step;
     bool moveOnly;
   };
+  bool CanFoldIntoLast() const { return !sealed_ && !steps_.empty() && steps_.back().moveOnly; }
+  void Append(bool moveOnly);
+
   std::deque<Queued> steps_;
   MouseStep latest_;
+  bool sealed_ = false;
 };
 
 }  // namespace platform::window

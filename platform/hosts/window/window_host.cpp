@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,7 @@ class WindowHost final : public Host {
     if (pacer_.Idle(Clock::now()) && mouse_.empty())
       WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
     TakeEvents(machine);
+    DeliverHeldKeys(machine);
     DeliverMouseStep(machine);
     PresentIfDue(machine);
   }
@@ -81,6 +83,7 @@ class WindowHost final : public Host {
       if (machine.keyboard().HasKey()) return;
       if (mouse_.empty()) WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
       TakeEvents(machine);
+      DeliverHeldKeys(machine);
       DeliverMouseStep(machine);
     }
   }
@@ -117,7 +120,7 @@ class WindowHost final : public Host {
         break;
       case SDL_TEXTINPUT:
         for (window::PcKey key : window::KeysFromText(event.text.text, lastScan_))
-          machine.keyboard().Push(key.ascii, key.scan);
+          TypeKey(machine, key);
         pacer_.NoteInput(Clock::now());
         break;
       case SDL_MOUSEMOTION:
@@ -141,8 +144,7 @@ class WindowHost final : public Host {
     }
     // The text this key types, if any, follows as its own event.
     lastScan_ = window::PcScanCode(key.scancode);
-    if (auto pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod))
-      machine.keyboard().Push(pc->ascii, pc->scan);
+    if (auto pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod)) TypeKey(machine, *pc);
   }
 
   void OnPointerAt(int x, int y) {
@@ -162,6 +164,24 @@ class WindowHost final : public Host {
     mouse_.ButtonsChanged(buttons_);
   }
 
+  // Keys keep their place among the mouse's steps: a key typed after a click
+  // reaches the program only once the click has, as the user did them.
+  void TypeKey(Machine& machine, window::PcKey key) {
+    if (mouse_.empty() && heldKeys_.empty()) {
+      machine.keyboard().Push(key.ascii, key.scan);
+      return;
+    }
+    mouse_.Seal();
+    heldKeys_.push_back({key, mouse_.size()});
+  }
+
+  void DeliverHeldKeys(Machine& machine) {
+    while (!heldKeys_.empty() && (heldKeys_.front().stepsBefore == 0 || mouse_.empty())) {
+      machine.keyboard().Push(heldKeys_.front().key.ascii, heldKeys_.front().key.scan);
+      heldKeys_.pop_front();
+    }
+  }
+
   void DeliverMouseStep(Machine& machine) {
     // A pass that takes a key polls twice (look, then take), so a step stands
     // for two polls: a click is then never over within one pass.
@@ -174,6 +194,8 @@ class WindowHost final : public Host {
       machine.mouse().SetButtons(step->buttons);
     delivered_ = step;
     pollsSinceStep_ = 0;
+    for (HeldKey& held : heldKeys_)
+      if (held.stepsBefore > 0) --held.stepsBefore;
   }
 
   void PresentIfDue(Machine& machine) {
@@ -185,6 +207,11 @@ class WindowHost final : public Host {
     pacer_.NoteFrame(now, changed);
   }
 
+  struct HeldKey {
+    window::PcKey key;
+    size_t stepsBefore;  // mouse steps still to reach the program first
+  };
+
   SdlVideo video_;
   window::SdlWindow window_;
   FramePacer pacer_;
@@ -192,6 +219,7 @@ class WindowHost final : public Host {
   window::MouseSteps mouse_;
   QuitRequests quit_;
   Frame frame_;
+  std::deque<HeldKey> heldKeys_;
   std::optional<window::MouseStep> delivered_;
   uint16_t buttons_ = 0;
   uint8_t lastScan_ = 0;
