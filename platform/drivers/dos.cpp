@@ -64,10 +64,10 @@ void Fail(Cpu& cpu, DosError error) {
 void Dos::Serve(Cpu& cpu) {
   using Function = void (Dos::*)(Cpu&);
   static constexpr std::pair<uint8_t, Function> kFunctions[] = {
-      {0x35, &Dos::GetVector},  {0x3C, &Dos::Create},   {0x3D, &Dos::Open},   {0x3E, &Dos::Close},
-      {0x3F, &Dos::Read},       {0x40, &Dos::Write},    {0x41, &Dos::Delete}, {0x42, &Dos::Seek},
-      {0x43, &Dos::Attributes}, {0x48, &Dos::Allocate}, {0x49, &Dos::Free},   {0x4A, &Dos::Resize},
-      {0x56, &Dos::Rename},     {0x62, &Dos::GetPsp},
+      {0x35, &Dos::GetVector},  {0x3C, &Dos::Create},    {0x3D, &Dos::Open},   {0x3E, &Dos::Close},
+      {0x3F, &Dos::Read},       {0x40, &Dos::Write},     {0x41, &Dos::Delete}, {0x42, &Dos::Seek},
+      {0x43, &Dos::Attributes}, {0x48, &Dos::Allocate},  {0x49, &Dos::Free},   {0x4A, &Dos::Resize},
+      {0x56, &Dos::Rename},     {0x5B, &Dos::CreateNew}, {0x62, &Dos::GetPsp}, {0x68, &Dos::Commit},
   };
   cpu.set_carry(false);
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end())

@@ -9,6 +9,7 @@
 #include "platform/drivers/dos_faults.h"
 #include "platform/drivers/dos_files.h"
 #include "platform/drivers/dos_memory.h"
+#include "platform/far_ptr.h"
 
 namespace platform {
 
@@ -39,8 +40,10 @@ struct DosConfig {
 //   AH = 48h  allocate BX paragraphs: AX = segment; on failure BX = largest
 //   AH = 49h  free the block at ES
 //   AH = 4Ah  resize the block at ES to BX paragraphs; on failure BX = largest
-//   AH = 56h  rename the file DS:DX to ES:DI; an existing ES:DI is refused
+//   AH = 56h  rename DS:DX to ES:DI; an existing ES:DI is not replaced (05h)
+//   AH = 5Bh  as 3Ch, but an existing file is refused (50h)
 //   AH = 62h  BX = the PSP segment
+//   AH = 68h  commit handle BX: what it wrote is on the disk
 //
 // Failures set the carry flag with the error code in AX; success clears it.
 // A read or write whose buffer would run past 1 MB is refused with 09h
@@ -71,12 +74,14 @@ class Dos {
   void Resize(Cpu& cpu);
 
   void Create(Cpu& cpu);
+  void CreateNew(Cpu& cpu);
+  void Rename(Cpu& cpu);
+  void Commit(Cpu& cpu);
   void Open(Cpu& cpu);
   void Close(Cpu& cpu);
   void Read(Cpu& cpu);
   void Write(Cpu& cpu);
   void Delete(Cpu& cpu);
-  void Rename(Cpu& cpu);
   void Seek(Cpu& cpu);
   void Attributes(Cpu& cpu);
   // The host file the name at DS:DX leads to.

@@ -18,10 +18,12 @@ enum class DosError : uint16_t {
   kInvalidMemoryBlock = 0x09,  // also: a transfer buffer that runs past 1 MB
   kInvalidAccessCode = 0x0C,
   kInvalidDrive = 0x0F,
+  kNotSameDevice = 0x11,
   kSeekError = 0x19,
   kWriteFault = 0x1D,
   kReadFault = 0x1E,
   kGeneralFailure = 0x1F,
+  kFileExists = 0x50,
 };
 
 // A value, or the error that stopped it.

@@ -37,6 +37,18 @@ void Dos::Create(Cpu& cpu) {
   cpu.set_ax(handle.value);
 }
 
+void Dos::CreateNew(Cpu& cpu) {
+  DosResult<HostName> name = NameAt(cpu);
+  if (!name.ok()) return Fail(cpu, name.error);
+  DosResult<uint16_t> handle = files_.CreateNew(name.value, cpu.cx());
+  if (!handle.ok()) return Fail(cpu, handle.error);
+  cpu.set_ax(handle.value);
+}
+
+void Dos::Commit(Cpu& cpu) {
+  if (DosError error = files_.Flush(cpu.bx()); error != DosError::kNone) Fail(cpu, error);
+}
+
 void Dos::Open(Cpu& cpu) {
   uint8_t access = cpu.al() & 0x07;  // the sharing and inheritance bits are not kept
   if (access > 2) return Fail(cpu, DosError::kInvalidAccessCode);

@@ -30,6 +30,8 @@ DosError FromErrno(int error) {
     case EMFILE:
     case ENFILE:
       return DosError::kTooManyOpenFiles;
+    case EXDEV:
+      return DosError::kNotSameDevice;
     case EIO:
       return DosError::kGeneralFailure;
     default:
@@ -165,6 +167,11 @@ DosResult<uint16_t> DosFiles::Create(const HostName& name, uint16_t attributes) 
   return handle;
 }
 
+DosResult<uint16_t> DosFiles::CreateNew(const HostName& name, uint16_t attributes) {
+  if (name.exists) return DosError::kFileExists;
+  return Create(name, attributes);
+}
+
 DosResult<uint16_t> DosFiles::Open(const HostName& name, uint8_t accessMode) {
   if (accessMode > 2) return DosError::kInvalidAccessCode;
   if (!name.exists) return DosError::kFileNotFound;
@@ -205,14 +212,14 @@ DosError DosFiles::Close(uint16_t number) {
     } else if (handle->shortWritten) {
       Discard(*handle);  // the disk was full: the old file stays as it was
     } else {
-      result = Commit(*handle);
+      result = Replace(*handle);
     }
   }
   *handle = Handle{};
   return result;
 }
 
-DosError DosFiles::Commit(Handle& handle) {
+DosError DosFiles::Replace(Handle& handle) {
   bool synced = ::fsync(handle.fd) == 0;
   bool closed = ::close(handle.fd) == 0;
   if (!synced || !closed) {
@@ -296,6 +303,13 @@ DosError DosFiles::Truncate(uint16_t number) {
   return DosError::kNone;
 }
 
+DosError DosFiles::Flush(uint16_t number) {
+  Handle* handle = Find(number);
+  if (!handle) return DosError::kInvalidHandle;
+  if (handle->kind == Kind::kFile && ::fsync(handle->fd) != 0) return DosError::kWriteFault;
+  return DosError::kNone;
+}
+
 DosResult<uint32_t> DosFiles::Seek(uint16_t number, uint8_t origin, uint32_t offset) {
   Handle* handle = Find(number);
   if (!handle) return DosError::kInvalidHandle;
@@ -339,8 +353,9 @@ DosError DosFiles::Delete(const HostName& name) {
 
 DosError DosFiles::Rename(const HostName& from, const HostName& to) {
   if (!from.exists) return DosError::kFileNotFound;
-  if (to.exists || from.isDirectory) return DosError::kAccessDenied;
+  if (from.isDirectory || to.exists) return DosError::kAccessDenied;
   if (::rename(from.path.c_str(), to.path.c_str()) != 0) return FromErrno(errno);
+  SyncFolder(to.path.parent_path());
   return DosError::kNone;
 }
 

@@ -40,6 +40,8 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   DosResult<uint16_t> Create(const HostName& name, uint16_t attributes);
+  // As Create, but an existing file is refused: "file exists".
+  DosResult<uint16_t> CreateNew(const HostName& name, uint16_t attributes);
   // accessMode: 0 read, 1 write, 2 both.
   DosResult<uint16_t> Open(const HostName& name, uint8_t accessMode);
   DosError Close(uint16_t handle);
@@ -49,13 +51,16 @@ class DosFiles {
   DosResult<uint16_t> Write(uint16_t handle, std::span<const uint8_t> bytes);
   // The file ends at its current position.
   DosError Truncate(uint16_t handle);
+  // What the handle wrote is on the disk (a rewritten file is still replaced
+  // only at close).
+  DosError Flush(uint16_t handle);
   // origin: 0 start, 1 current position, 2 end. The new position.
   DosResult<uint32_t> Seek(uint16_t handle, uint8_t origin, uint32_t offset);
 
   static DosResult<uint16_t> Attributes(const HostName& name);
   static DosError SetAttributes(const HostName& name, uint16_t attributes);
   static DosError Delete(const HostName& name);
-  // As DOS renames: the old file must exist and the new name must not.
+  // A file gets a new name; an existing file of that name is not replaced.
   static DosError Rename(const HostName& from, const HostName& to);
 
   // Checks before the handle is touched, so a bad handle is refused first.
@@ -90,7 +95,7 @@ class DosFiles {
   const Handle* Find(uint16_t handle) const;
   DosResult<uint16_t> OpenHostFile(const HostName& name, bool read, bool write, bool truncate);
   DosResult<uint16_t> WriteToFile(Handle& handle, std::span<const uint8_t> bytes);
-  static DosError Commit(Handle& handle);
+  static DosError Replace(Handle& handle);
   static void Discard(Handle& handle);
 
   DosFaults& faults_;

@@ -42,10 +42,12 @@ TEST_F(DosTest, NamesInOtherCasesFindTheFilesOnDisk) {
 TEST_F(DosTest, NamesThatLeadNowhereAreRefusedWithTheirCodes) {
   PutFile("work/temp.gfx", "x");
   PutFile("drive_c/velmor~1/dravik13.txt", "help");
+  std::filesystem::create_directory_symlink(root_ / "work", root_ / "drive_c/link");
   struct Case {
     const char* name;
     uint16_t error;
   } cases[] = {
+      {"C:\\LINK\\..\\..\\WORK\\TEMP.GFX", 0x03},  // `..` leaves the link, not its target
       {"MISSING.GFX", 0x02},
       {"NOSUCH\\TEMP.GFX", 0x03},
       {"TEMP.GFX\\X", 0x03},             // a file is not a folder
@@ -157,6 +159,44 @@ TEST_F(DosTest, DeleteRemovesTheFileWhateverTheCase) {
   Cpu again = CallWithName(0x41, "OLD.GFX");
   EXPECT_TRUE(again.carry());
   EXPECT_EQ(again.ax(), 0x02);
+}
+
+TEST_F(DosTest, RenameMovesAFileButNeverOverAnother) {
+  PutFile("work/new.bmp", "new");
+  PutFile("work/dravik13.bmp", "old");
+  auto rename = [&](const std::string& from, const std::string& to) {
+    std::string names = from + '\0' + to + '\0';
+    machine().memory().Write(kName, names.data(), names.size());
+    Cpu cpu;
+    cpu.set_ah(0x56);
+    cpu.ds = kName.segment;
+    cpu.set_dx(kName.offset);
+    cpu.es = kName.segment;
+    cpu.set_di(uint16_t(kName.offset + from.size() + 1));
+    machine().Interrupt(0x21, cpu);
+    return cpu;
+  };
+  Cpu taken = rename("NEW.BMP", "DRAVIK13.BMP");
+  EXPECT_TRUE(taken.carry());
+  EXPECT_EQ(taken.ax(), 0x05);
+  Cpu missing = rename("NONE.BMP", "X.BMP");
+  EXPECT_EQ(missing.ax(), 0x02);
+  EXPECT_FALSE(CallWithName(0x41, "Dravik13.bmp").carry());
+  EXPECT_FALSE(rename("NEW.BMP", "Dravik13.bmp").carry());
+  EXPECT_EQ(Listing("work"), (Strings{"Dravik13.bmp"}));
+  EXPECT_EQ(FileText("work/Dravik13.bmp"), "new");
+}
+
+TEST_F(DosTest, CreateNewRefusesAnExistingFile) {
+  PutFile("work/temp.gfx", "old");
+  Cpu cpu = CallWithName(0x5B, "TEMP.GFX");
+  EXPECT_TRUE(cpu.carry());
+  EXPECT_EQ(cpu.ax(), 0x50);
+  cpu = CallWithName(0x5B, "OTHER.GFX");
+  EXPECT_FALSE(cpu.carry());
+  EXPECT_FALSE(Call(0x68, 0, cpu.ax()).carry());  // commit
+  Close(cpu.ax());
+  EXPECT_EQ(Listing("work"), (Strings{"OTHER.GFX", "temp.gfx"}));
 }
 
 TEST_F(DosTest, ARewrittenFileStaysWholeUntilItsHandleIsClosed) {
