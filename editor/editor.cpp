@@ -52,8 +52,7 @@ void Editor::StartUp() {
   state_.BoxAnchor = state_.LineAnchor = state_.EllipseAnchor = kNoAnchor;
   state_.CurrentTool = kPixelTool;
   state_.FillStyle = 1;
-  const std::string commandLine = ReadCommandLine();
-  LoadPictureFile(commandLine.empty() ? "temp.gfx" : commandLine);
+  LoadStartFile();
   CapturePicture();
   library_.ShowMouse();
   state_.StatusText.clear();
@@ -101,7 +100,12 @@ void Editor::ReadMouse() {
 
 void Editor::ExitEditor() {
   library_.HideMouse();
-  WritePictureFile("temp.gfx");
+  if (!WritePictureFile("temp.gfx")) {
+    library_.ShowMouse();
+    // A request from outside that led here has been answered.
+    machine_.ClearQuitRequest();
+    return;
+  }
   library_.ClearScreen(0);
   services_.ShutdownGraphics();
   ShowGoodbye();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/cell_grid.h"
 #include "editor/editor_state.h"
@@ -58,7 +59,9 @@ class Editor {
   void StartUp();
   [[noreturn]] void MainLoop();
   void RunPass();
-  [[noreturn]] void ExitEditor();
+  // Ends the program, unless "temp.gfx" cannot be written: then the failure
+  // is shown and the editor goes on, so the picture can be saved elsewhere.
+  void ExitEditor();
 
   // --- The grid and the screen layout.
   void NewPicture();
@@ -87,9 +90,13 @@ class Editor {
   void SavePicture();
   void LoadPicture();
   void LoadPictureFile(const std::string& fileName);
-  // Writes the grid to fileName in the picture-file layout (the exit's "temp.gfx").
-  void WritePictureFile(const std::string& fileName);
+  // The command line's file, or "temp.gfx" when there is one.
+  void LoadStartFile();
+  // Writes the grid to fileName in the picture-file layout (the exit's
+  // "temp.gfx"); false, with the failure on the prompt line, when it could not.
+  bool WritePictureFile(const std::string& fileName);
   void LoadPalette();
+  std::string ReadFileName(const std::string& prompt);
   void AskGridSize();
   void ShowHelpFile();
 
@@ -147,6 +154,13 @@ class Editor {
   // square before the colour changes.
   void RestorePaletteMarker();
   void DrawChosenColor();
+
+  // Files and prompts.
+  void ShowFileFailure(std::string_view fileName, std::string_view failure);
+  [[noreturn]] void EndWithFatalLine(const std::string& line);
+  bool PaintPictureFromFile(const std::string& fileName, bool atStartUp);
+  bool ConfirmOverwrite();
+  bool AdjustGridSize(int16_t& size, const std::string& prompt);
 
   // Platform services.
   std::string ReadKeyWithoutWaiting();

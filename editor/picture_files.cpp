@@ -1,24 +1,151 @@
 // Picture files (".gfx"): the save and load commands, the start-up reader and
-// the writer the exit uses. The file work itself is still to come; until then
-// the commands change nothing and the start-up reader only finishes the way
-// the real one does.
+// the writer the exit uses. A file is read whole and checked before the grid
+// is touched, and written whole beside the old one before it takes its place,
+// so a failure of either kind leaves the picture and the old file as they were.
 #include <string>
 
+#include "editor/dos_file_access.h"
 #include "editor/editor.h"
+#include "editor/file_name_prompt.h"
+#include "editor/picture_format.h"
+#include "editor/screen_layout.h"
+#include "platform/machine.h"
 #include "video/library.h"
 
 namespace editor {
 
-void Editor::SavePicture() {}
+namespace {
 
-void Editor::LoadPicture() {}
+constexpr std::string_view kTempFile = "temp.gfx";
+constexpr std::string_view kPictureExtension = ".gfx";
+// Far more than the largest picture's 1681 values take in any spacing.
+constexpr size_t kLargestPictureFile = 1 << 20;
 
-void Editor::LoadPictureFile(const std::string& /*fileName*/) {
-  library_.FillBox(0, 330, 256, 362, 0);  // the prompt area
+constexpr std::string_view kFileDoesNotExist = "File doesn't exist!               ";
+constexpr std::string_view kOverwriteQuestion = "File already exists! Overwrite?(Y/N)";
+
+// The prompt area that a successful load or save clears.
+constexpr int16_t kPromptAreaX1 = 0, kPromptAreaY1 = 330, kPromptAreaX2 = 256, kPromptAreaY2 = 362;
+constexpr int16_t kMessageX = 0, kMessageY = 328;
+constexpr int16_t kQuestionX = 0, kQuestionY = 330;
+
+}  // namespace
+
+void Editor::SavePicture() {
+  library_.HideMouse();
+  const std::string field = ReadFileName("Please give your picture a name");
+  if (machine_.QuitRequested()) return library_.ShowMouse();
+  const std::string file = NameInField(field) + std::string(kPictureExtension);
+  {
+    DosFileAccess files(machine_);
+    const FileResult<uint32_t> length = files.Length(file);
+    if (!length.ok() && !IsMissing(length.error)) {
+      ShowFileFailure(file, FailureText(length.error));
+      return library_.ShowMouse();
+    }
+    if (length.ok() && length.value > 0 && !ConfirmOverwrite()) return library_.ShowMouse();
+  }
+  if (!WritePictureFile(file)) return library_.ShowMouse();
+  library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+  library_.ShowMouse();
+  CapturePicture();
+}
+
+// Asks until the answer is Y or N, either case; true for Y.
+bool Editor::ConfirmOverwrite() {
+  for (;;) {
+    Print(kQuestionX, kQuestionY, std::string(kOverwriteQuestion), layout::kOutlineColor, 0);
+    const std::string key = ReadKeyWithoutWaiting();
+    if (machine_.QuitRequested()) return false;
+    if (key == "y" || key == "Y") return true;
+    if (key == "n" || key == "N") return false;
+  }
+}
+
+void Editor::LoadPicture() {
+  library_.HideMouse();
+  const std::string field = ReadFileName("Please enter the picture to load");
+  if (machine_.QuitRequested() || NameInField(field).empty()) return library_.ShowMouse();
+  const std::string file = NameInField(field) + std::string(kPictureExtension);
+  {
+    DosFileAccess files(machine_);
+    const FileResult<uint32_t> length = files.Length(file);
+    if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
+      Print(kMessageX, kMessageY, std::string(kFileDoesNotExist), layout::kOutlineColor, 0);
+      return library_.ShowMouse();
+    }
+    if (!length.ok()) {
+      ShowFileFailure(file, FailureText(length.error));
+      return library_.ShowMouse();
+    }
+  }
+  if (!PaintPictureFromFile(file, false)) return library_.ShowMouse();
+  library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
   library_.ShowMouse();
   CaptureBackup();
 }
 
-void Editor::WritePictureFile(const std::string& /*fileName*/) {}
+void Editor::LoadStartFile() {
+  const std::string commandLine = ReadCommandLine();
+  if (!commandLine.empty()) return LoadPictureFile(commandLine);
+  // The first run has no "temp.gfx" yet: it keeps the empty picture.
+  if (IsMissing(DosFileAccess(machine_).Length(kTempFile).error)) {
+    library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+    library_.ShowMouse();
+    CaptureBackup();
+    return;
+  }
+  LoadPictureFile(std::string(kTempFile));
+}
+
+void Editor::LoadPictureFile(const std::string& fileName) {
+  PaintPictureFromFile(fileName, true);
+  library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+  library_.ShowMouse();
+  CaptureBackup();
+}
+
+// Reads the whole file, then clears the old grid and paints the new one. A
+// file that cannot be read whole changes nothing: at start-up it ends the
+// program, later it is reported on the prompt line.
+bool Editor::PaintPictureFromFile(const std::string& fileName, bool atStartUp) {
+  std::string failure;
+  picture_format::ReadResult read;
+  {
+    DosFileAccess files(machine_);
+    const FileResult<std::string> file = files.ReadAll(fileName, kLargestPictureFile);
+    if (file.ok()) {
+      read = picture_format::ReadPicture(file.value);
+      failure = picture_format::FaultText(read.fault);
+    } else {
+      failure = FailureText(file.error);
+    }
+  }
+  if (!failure.empty()) {
+    if (atStartUp) EndWithFatalLine(fileName + ": " + failure);
+    ShowFileFailure(fileName, failure);
+    return false;
+  }
+  const picture_format::Picture& picture = read.picture;
+  library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
+                   int16_t(kCellSize * state_.GridHeight), 0);
+  state_.GridWidth = picture.width;
+  state_.GridHeight = picture.height;
+  library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
+                   int16_t(kCellSize * state_.GridHeight), layout::kOutlineColor);
+  for (int16_t c = 0; c < picture.width; ++c)
+    for (int16_t r = 0; r < picture.height; ++r) screen_.PaintCell(c, r, picture.at(c, r));
+  return true;
+}
+
+bool Editor::WritePictureFile(const std::string& fileName) {
+  const std::string bytes = picture_format::WritePicture(
+      state_.GridWidth, state_.GridHeight,
+      [this](int16_t c, int16_t r) { return screen_.CellColor(c, r); });
+  const FileError error = DosFileAccess(machine_).Replace(fileName, bytes);
+  if (error == FileError::kNone) return true;
+  ShowFileFailure(fileName, FailureText(error));
+  return false;
+}
 
 }  // namespace editor

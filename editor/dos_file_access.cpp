@@ -1,0 +1,233 @@
+#include "editor/dos_file_access.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/far_ptr.h"
+#include "platform/machine.h"
+
+namespace editor {
+
+namespace {
+
+constexpr uint8_t kDosVector = 0x21;
+
+// The block: two names (a rename takes both), then the data window.
+constexpr uint16_t kNameBytes = 128;
+constexpr uint16_t kFirstName = 0;
+constexpr uint16_t kSecondName = kNameBytes;
+constexpr uint16_t kDataOffset = 2 * kNameBytes;
+constexpr uint16_t kDataBytes = 0x8000;
+constexpr uint16_t kBlockParagraphs = (kDataOffset + kDataBytes) / 16;
+
+constexpr std::string_view kSiblingName = "D13SAVE.$$$";
+constexpr std::string_view kOtherSiblingName = "D13SAVE2.$$$";
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
+         });
+}
+
+}  // namespace
+
+std::string FailureText(FileError error) {
+  switch (error) {
+    case FileError::kNone:
+      return "";
+    case FileError::kFileNotFound:
+      return "File not found";
+    case FileError::kPathNotFound:
+      return "Path not found";
+    case FileError::kTooManyOpenFiles:
+      return "Too many open files";
+    case FileError::kAccessDenied:
+      return "Permission denied";
+    case FileError::kInsufficientMemory:
+      return "Out of memory";
+    case FileError::kDiskFull:
+      return "Disk full";
+    case FileError::kTooLarge:
+      return "File too large";
+    case FileError::kWriteFault:
+    case FileError::kReadFault:
+    case FileError::kGeneralFailure:
+      return "Device I/O error";
+    default:
+      break;
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "DOS error %02Xh", unsigned(error));
+  return text;
+}
+
+DosFileAccess::DosFileAccess(platform::Machine& machine) : machine_(machine) {
+  in_.bx = kBlockParagraphs;
+  if (Call(0x48) == FileError::kNone) segment_ = out_.ax;
+}
+
+DosFileAccess::~DosFileAccess() {
+  if (segment_ == 0) return;
+  in_.es = segment_;
+  Call(0x49);
+}
+
+FileError DosFileAccess::Call(uint8_t function) {
+  in_.ax = platform::Word(function, platform::Low(in_.ax));
+  machine_.Interrupt(kDosVector, in_, out_);
+  if (!(out_.flags & platform::kCarryFlag)) return FileError::kNone;
+  return FileError(out_.ax == 0 ? uint16_t(FileError::kGeneralFailure) : out_.ax);
+}
+
+bool DosFileAccess::PutName(std::string_view name, uint16_t offset) {
+  if (segment_ == 0 || name.size() >= kNameBytes) return false;
+  platform::Memory& memory = machine_.memory();
+  memory.Write(platform::FarPtr{segment_, offset}, name.data(), name.size());
+  memory.Write8(platform::FarPtr{segment_, uint16_t(offset + name.size())}, 0);
+  in_.ds = segment_;
+  in_.dx = offset;
+  return true;
+}
+
+FileResult<uint16_t> DosFileAccess::Open(std::string_view name) {
+  if (segment_ == 0) return {0, FileError::kInsufficientMemory};
+  if (!PutName(name, kFirstName)) return {0, FileError::kPathNotFound};
+  in_.ax = 0x3D00;  // for reading
+  if (FileError error = Call(0x3D); error != FileError::kNone) return {0, error};
+  return {out_.ax, FileError::kNone};
+}
+
+FileResult<uint16_t> DosFileAccess::Create(std::string_view name) {
+  if (segment_ == 0) return {0, FileError::kInsufficientMemory};
+  if (!PutName(name, kFirstName)) return {0, FileError::kPathNotFound};
+  in_.ax = 0x3C00;
+  in_.cx = 0;  // normal attributes
+  if (FileError error = Call(0x3C); error != FileError::kNone) return {0, error};
+  return {out_.ax, FileError::kNone};
+}
+
+FileError DosFileAccess::Close(uint16_t handle) {
+  in_.bx = handle;
+  return Call(0x3E);
+}
+
+FileError DosFileAccess::Delete(std::string_view name) {
+  if (!PutName(name, kFirstName)) return FileError::kPathNotFound;
+  return Call(0x41);
+}
+
+FileResult<uint32_t> DosFileAccess::Length(std::string_view name) {
+  FileResult<uint16_t> handle = Open(name);
+  if (!handle.ok()) return {0, handle.error};
+  in_.bx = handle.value;
+  in_.cx = in_.dx = 0;
+  in_.ax = 0x4202;  // to the end, from the end
+  FileError error = Call(0x42);
+  const uint32_t length = uint32_t(out_.dx) << 16 | out_.ax;
+  Close(handle.value);
+  if (error != FileError::kNone) return {0, error};
+  return {length, FileError::kNone};
+}
+
+FileResult<std::string> DosFileAccess::ReadAll(std::string_view name, size_t limit) {
+  return Read(name, limit, true);
+}
+
+FileResult<std::string> DosFileAccess::ReadStart(std::string_view name, size_t limit) {
+  return Read(name, limit, false);
+}
+
+FileResult<std::string> DosFileAccess::Read(std::string_view name, size_t limit,
+                                            bool refuseLonger) {
+  FileResult<uint16_t> handle = Open(name);
+  if (!handle.ok()) return {{}, handle.error};
+  FileResult<std::string> result;
+  std::string chunk(kDataBytes, '\0');
+  for (;;) {
+    // One byte past the limit tells a longer file from one that just fits.
+    const size_t wanted = std::min<size_t>(kDataBytes, limit + 1 - result.value.size());
+    in_.bx = handle.value;
+    in_.cx = uint16_t(wanted);
+    in_.ds = segment_;
+    in_.dx = kDataOffset;
+    if (FileError error = Call(0x3F); error != FileError::kNone) {
+      result.error = error;
+      break;
+    }
+    const uint16_t got = std::min<uint16_t>(out_.ax, uint16_t(wanted));
+    machine_.memory().Read(platform::FarPtr{segment_, kDataOffset}, chunk.data(), got);
+    result.value.append(chunk.data(), got);
+    if (result.value.size() > limit) {
+      result.value.resize(limit);
+      if (refuseLonger) result.error = FileError::kTooLarge;
+      break;
+    }
+    if (got == 0) break;
+  }
+  Close(handle.value);
+  if (!result.ok()) result.value.clear();
+  return result;
+}
+
+std::string DosFileAccess::SiblingOf(std::string_view name) {
+  const size_t folderEnd = name.find_last_of("\\/:");
+  const std::string_view folder =
+      folderEnd == std::string_view::npos ? std::string_view() : name.substr(0, folderEnd + 1);
+  const std::string_view base = name.substr(folder.size());
+  return std::string(folder) +
+         std::string(SameDosName(base, kSiblingName) ? kOtherSiblingName : kSiblingName);
+}
+
+FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) {
+  const std::string sibling = SiblingOf(name);
+  FileResult<uint16_t> handle = Create(sibling);
+  if (!handle.ok()) return handle.error;
+  FileError error = WriteSibling(handle.value, bytes);
+  const FileError closed = Close(handle.value);
+  if (error == FileError::kNone) error = closed;
+  if (error == FileError::kNone) error = Rename(sibling, name);
+  if (error != FileError::kNone) Delete(sibling);
+  return error;
+}
+
+FileError DosFileAccess::WriteSibling(uint16_t handle, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const uint16_t count = uint16_t(std::min<size_t>(kDataBytes, bytes.size() - done));
+    machine_.memory().Write(platform::FarPtr{segment_, kDataOffset}, bytes.data() + done, count);
+    in_.bx = handle;
+    in_.cx = count;
+    in_.ds = segment_;
+    in_.dx = kDataOffset;
+    if (FileError error = Call(0x40); error != FileError::kNone) return error;
+    if (out_.ax < count) return FileError::kDiskFull;
+    done += count;
+  }
+  // Flushed before it takes the old file's place; a DOS without the commit
+  // request still writes everything out at the close.
+  in_.bx = handle;
+  FileError committed = Call(0x68);
+  return committed == FileError::kInvalidFunction ? FileError::kNone : committed;
+}
+
+FileError DosFileAccess::Rename(std::string_view from, std::string_view to) {
+  if (!PutName(from, kFirstName)) return FileError::kPathNotFound;
+  const uint16_t fromOffset = in_.dx;
+  if (!PutName(to, kSecondName)) return FileError::kPathNotFound;
+  in_.es = segment_;
+  in_.di = kSecondName;
+  in_.dx = fromOffset;
+  FileError error = Call(0x56);
+  if (error != FileError::kAccessDenied) return error;
+  // A DOS that will not rename over an existing file: the new file is whole
+  // beside the old one, so the old one may go now.
+  if (Length(to).error != FileError::kNone) return error;
+  if (FileError deleted = Delete(to); deleted != FileError::kNone) return deleted;
+  if (!PutName(from, kFirstName) || !PutName(to, kSecondName)) return FileError::kPathNotFound;
+  in_.es = segment_;
+  in_.di = kSecondName;
+  in_.dx = kFirstName;
+  return Call(0x56);
+}
+
+}  // namespace editor
