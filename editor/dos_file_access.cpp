@@ -186,8 +186,10 @@ FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) 
   FileError error = WriteSibling(handle.value, bytes);
   const FileError closed = Close(handle.value);
   if (error == FileError::kNone) error = closed;
-  if (error == FileError::kNone) error = Rename(sibling, name);
-  if (error != FileError::kNone) Delete(sibling);
+  bool oldFileRemoved = false;
+  if (error == FileError::kNone) error = Rename(sibling, name, oldFileRemoved);
+  // Once the old file is gone the sibling holds the only copy, so it stays.
+  if (error != FileError::kNone && !oldFileRemoved) Delete(sibling);
   return error;
 }
 
@@ -210,7 +212,7 @@ FileError DosFileAccess::WriteSibling(uint16_t handle, std::string_view bytes) {
   return committed == FileError::kInvalidFunction ? FileError::kNone : committed;
 }
 
-FileError DosFileAccess::Rename(std::string_view from, std::string_view to) {
+FileError DosFileAccess::Rename(std::string_view from, std::string_view to, bool& oldFileRemoved) {
   if (!PutName(from, kFirstName)) return FileError::kPathNotFound;
   const uint16_t fromOffset = in_.dx;
   if (!PutName(to, kSecondName)) return FileError::kPathNotFound;
@@ -219,10 +221,11 @@ FileError DosFileAccess::Rename(std::string_view from, std::string_view to) {
   in_.dx = fromOffset;
   FileError error = Call(0x56);
   if (error != FileError::kAccessDenied) return error;
-  // A DOS that will not rename over an existing file: the new file is whole
-  // beside the old one, so the old one may go now.
+  // DOS does not rename over an existing file. The new file is whole and on
+  // the disk beside the old one, so the old one may go now.
   if (Length(to).error != FileError::kNone) return error;
   if (FileError deleted = Delete(to); deleted != FileError::kNone) return deleted;
+  oldFileRemoved = true;
   if (!PutName(from, kFirstName) || !PutName(to, kSecondName)) return FileError::kPathNotFound;
   in_.es = segment_;
   in_.di = kSecondName;
