@@ -23,6 +23,8 @@ constexpr uint16_t kBlockParagraphs = (kDataOffset + kDataBytes) / 16;
 
 constexpr std::string_view kSiblingName = "D13SAVE.$$$";
 constexpr std::string_view kOtherSiblingName = "D13SAVE2.$$$";
+constexpr std::string_view kAsideName = "D13OLD.$$$";
+constexpr std::string_view kOtherAsideName = "D13OLD2.$$$";
 
 bool SameDosName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -51,9 +53,11 @@ std::string FailureText(FileError error) {
     case FileError::kTooLarge:
       return "File too large";
     case FileError::kWriteFault:
+      return "Write fault";
     case FileError::kReadFault:
+      return "Read fault";
     case FileError::kGeneralFailure:
-      return "Device I/O error";
+      return "General failure";
     default:
       break;
   }
@@ -170,13 +174,22 @@ FileResult<std::string> DosFileAccess::Read(std::string_view name, size_t limit,
   return result;
 }
 
-std::string DosFileAccess::SiblingOf(std::string_view name) {
+namespace {
+
+// A name in the folder of `name`: `base`, or `otherBase` when that is the
+// name itself.
+std::string NameBeside(std::string_view name, std::string_view base, std::string_view otherBase) {
   const size_t folderEnd = name.find_last_of("\\/:");
   const std::string_view folder =
       folderEnd == std::string_view::npos ? std::string_view() : name.substr(0, folderEnd + 1);
-  const std::string_view base = name.substr(folder.size());
-  return std::string(folder) +
-         std::string(SameDosName(base, kSiblingName) ? kOtherSiblingName : kSiblingName);
+  const std::string_view own = name.substr(folder.size());
+  return std::string(folder) + std::string(SameDosName(own, base) ? otherBase : base);
+}
+
+}  // namespace
+
+std::string DosFileAccess::SiblingOf(std::string_view name) {
+  return NameBeside(name, kSiblingName, kOtherSiblingName);
 }
 
 FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) {
@@ -186,10 +199,9 @@ FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) 
   FileError error = WriteSibling(handle.value, bytes);
   const FileError closed = Close(handle.value);
   if (error == FileError::kNone) error = closed;
-  bool oldFileRemoved = false;
-  if (error == FileError::kNone) error = Rename(sibling, name, oldFileRemoved);
-  // Once the old file is gone the sibling holds the only copy, so it stays.
-  if (error != FileError::kNone && !oldFileRemoved) Delete(sibling);
+  bool siblingNeeded = false;
+  if (error == FileError::kNone) error = PutInPlace(sibling, name, siblingNeeded);
+  if (error != FileError::kNone && !siblingNeeded) Delete(sibling);
   return error;
 }
 
@@ -212,24 +224,31 @@ FileError DosFileAccess::WriteSibling(uint16_t handle, std::string_view bytes) {
   return committed == FileError::kInvalidFunction ? FileError::kNone : committed;
 }
 
-FileError DosFileAccess::Rename(std::string_view from, std::string_view to, bool& oldFileRemoved) {
-  if (!PutName(from, kFirstName)) return FileError::kPathNotFound;
-  const uint16_t fromOffset = in_.dx;
-  if (!PutName(to, kSecondName)) return FileError::kPathNotFound;
+// DOS does not rename over an existing file, so the old file first steps
+// aside under a name of its own, and comes back if the new one cannot take
+// its place: at every moment one whole picture is on the disk, and the old
+// one stays whole.
+FileError DosFileAccess::PutInPlace(const std::string& sibling, std::string_view name,
+                                    bool& siblingNeeded) {
+  const FileError error = Rename(sibling, name);
+  if (error == FileError::kNone) return error;
+  if (!Length(name).ok()) return error;  // nothing was in the way
+  const std::string aside = NameBeside(name, kAsideName, kOtherAsideName);
+  Delete(aside);  // left by a save that was interrupted there
+  if (FileError moved = Rename(name, aside); moved != FileError::kNone) return moved;
+  if (FileError placed = Rename(sibling, name); placed != FileError::kNone) {
+    // Should the old file not come back, the new one is the only copy left.
+    siblingNeeded = Rename(aside, name) != FileError::kNone;
+    return placed;
+  }
+  Delete(aside);
+  return FileError::kNone;
+}
+
+FileError DosFileAccess::Rename(std::string_view from, std::string_view to) {
+  if (!PutName(to, kSecondName) || !PutName(from, kFirstName)) return FileError::kPathNotFound;
   in_.es = segment_;
   in_.di = kSecondName;
-  in_.dx = fromOffset;
-  FileError error = Call(0x56);
-  if (error != FileError::kAccessDenied) return error;
-  // DOS does not rename over an existing file. The new file is whole and on
-  // the disk beside the old one, so the old one may go now.
-  if (Length(to).error != FileError::kNone) return error;
-  if (FileError deleted = Delete(to); deleted != FileError::kNone) return deleted;
-  oldFileRemoved = true;
-  if (!PutName(from, kFirstName) || !PutName(to, kSecondName)) return FileError::kPathNotFound;
-  in_.es = segment_;
-  in_.di = kSecondName;
-  in_.dx = kFirstName;
   return Call(0x56);
 }
 

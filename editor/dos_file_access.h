@@ -64,10 +64,9 @@ class DosFileAccess {
   // The file's first `limit` bytes at most.
   FileResult<std::string> ReadStart(std::string_view name, size_t limit);
   // Puts `bytes` in the place of the file `name`. The bytes go to a sibling
-  // file in the same folder, which is flushed and closed; only then does the
-  // old file make way (a DOS rename does not replace a file) and the sibling
-  // take its name. Until the whole new file stands on the disk the old one is
-  // untouched, and on a failure before that point the sibling is removed.
+  // file in the same folder, which is flushed and closed before it takes the
+  // old file's name, so a failure on the way (a full disk, a refused file)
+  // leaves the old file whole; the sibling is then removed.
   FileError Replace(std::string_view name, std::string_view bytes);
 
   // The sibling a save of `name` is written to first.
@@ -76,7 +75,8 @@ class DosFileAccess {
  private:
   FileResult<std::string> Read(std::string_view name, size_t limit, bool refuseLonger);
   FileError WriteSibling(uint16_t handle, std::string_view bytes);
-  FileError Rename(std::string_view from, std::string_view to, bool& oldFileRemoved);
+  FileError PutInPlace(const std::string& sibling, std::string_view name, bool& siblingNeeded);
+  FileError Rename(std::string_view from, std::string_view to);
 
   // The requests themselves; each gives the DOS error, kNone on success.
   FileError Call(uint8_t function);
