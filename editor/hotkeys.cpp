@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/dos_file_access.h"
 #include "gfx/services.h"
 #include "video/library.h"
 
@@ -49,7 +50,11 @@ void Editor::ToggleFillStyle() { state_.FillStyle = int16_t(-state_.FillStyle); 
 
 void Editor::DumpScreen() {
   std::string name = "Dravik13.bmp";
-  services_.SaveScreenBmp(name);
+  if (services_.SaveScreenBmp(name)) return;
+  const uint16_t failure = services_.DumpFailure();
+  library_.HideMouse();
+  ShowFileFailure(name, failure == 0 ? "Not written" : FailureText(FileError(failure)));
+  library_.ShowMouse();
 }
 
 void Editor::SmoothAndBackup() {

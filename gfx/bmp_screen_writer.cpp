@@ -25,6 +25,9 @@ constexpr uint32_t kPaletteBytes = 256 * 4;
 constexpr uint32_t kLargestBlock = 0x10000;
 constexpr uint32_t kLargestWrite = 0xFFFF;
 
+constexpr uint16_t kReadOnlyAttribute = 0x01;
+constexpr uint16_t kAccessDeniedCode = 0x05;
+
 constexpr uint16_t kDacReadIndex = 0x3C7;
 constexpr uint16_t kDacData = 0x3C9;
 
@@ -86,6 +89,14 @@ std::string SiblingName(const std::string& target) {
   return folder + (SameDosName(base, "D13DUMP.$$$") ? "D13DUMP2.$$$" : "D13DUMP.$$$");
 }
 
+// Where an earlier dump waits while the new one takes its name.
+std::string AsideName(const std::string& target) {
+  size_t folderEnd = target.find_last_of("\\/:");
+  std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
+  std::string_view base = std::string_view(target).substr(folder.size());
+  return folder + (SameDosName(base, "D13DUMP.OLD") ? "D13DUMP2.OLD" : "D13DUMP.OLD");
+}
+
 // One dump: the headers, the palette, the rows, each checked as it is written.
 class BmpDump {
  public:
@@ -101,13 +112,15 @@ class BmpDump {
     if (fileRowBytes_ > kLargestWrite) return false;
     return WriteHeadersAndPalette() && WriteRows() && Truncate();
   }
+  // A write came back short: the disk is full.
+  bool shortWrite() const { return shortWrite_; }
 
  private:
   bool Write(platform::FarPtr from, uint32_t count) {
     auto written = dos_.WriteFile(handle_, from, uint16_t(count));
+    if (written && *written < count) shortWrite_ = true;
     return written && *written == count;
   }
-
   bool WriteHeadersAndPalette() {
     uint32_t imageSize = fileRowBytes_ * surfaceHeight_;
     std::array<uint8_t, kHeadersBytes + kPaletteBytes> bytes{};
@@ -215,20 +228,38 @@ class BmpDump {
   uint32_t surfaceHeight_ = 0;
   uint32_t fileRowBytes_ = 0;
   uint16_t handle_ = 0;
+  bool shortWrite_ = false;
 };
 
-// Puts the finished sibling in the target's place. A DOS rename does not
-// replace an existing file, so an earlier dump is removed only once the new one
-// is complete beside it.
+// Puts the finished sibling in the target's place, or removes it. A DOS
+// rename does not replace an existing file, so an earlier dump first steps
+// aside under a name of its own and comes back if the new one cannot take its
+// place: the earlier dump is removed only once the new one stands under its
+// name. A read-only earlier dump is not replaced.
 bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string& target) {
   if (dos.RenameFile(sibling, target)) return true;
-  if (!dos.DeleteFile(target)) {
-    // The earlier file stays (read-only, say); so must nothing else.
+  const uint16_t renameError = dos.lastError();
+  const std::string aside = AsideName(target);
+  std::optional<uint16_t> attributes = dos.FileAttributes(target);
+  bool stepsAside = attributes && !(*attributes & kReadOnlyAttribute);
+  if (!stepsAside) {
+    // Nothing in the way means the rename itself failed.
+    dos.Refuse(attributes ? kAccessDeniedCode : renameError);
     dos.DeleteFile(sibling);
     return false;
   }
-  // Should this fail too, the finished dump is still there under the sibling's name.
-  return dos.RenameFile(sibling, target);
+  dos.DeleteFile(aside);  // left by a dump that was interrupted there
+  if (!dos.RenameFile(target, aside)) {
+    dos.DeleteFile(sibling);
+    return false;
+  }
+  if (!dos.RenameFile(sibling, target)) {
+    // Should the earlier dump not come back, the new one is all there is.
+    if (dos.RenameFile(aside, target)) dos.DeleteFile(sibling);
+    return false;
+  }
+  dos.DeleteFile(aside);
+  return true;
 }
 
 }  // namespace
@@ -238,17 +269,24 @@ bool Services::SaveScreenBmp(std::string& fileName) {
   if (!HasDot(fileName)) fileName = WithBmpExtension(fileName);
 
   DosRequests dos(machine_, in_, out_);
+  dumpFailure_ = 0;
   std::string sibling = SiblingName(fileName);
   auto handle = dos.CreateFile(sibling);
-  if (!handle) return false;
+  if (!handle) {
+    dumpFailure_ = dos.lastError();
+    return false;
+  }
   BmpDump dump(dos, library_, state_);
   bool written = dump.WriteTo(*handle);
   bool closed = dos.CloseFile(*handle);
   if (!written || !closed) {
+    dumpFailure_ = dump.shortWrite() ? kDumpDiskFull : dos.lastError();
     dos.DeleteFile(sibling);
     return false;
   }
-  return ReplaceWith(dos, sibling, fileName);
+  if (ReplaceWith(dos, sibling, fileName)) return true;
+  dumpFailure_ = dos.lastError();
+  return false;
 }
 
 }  // namespace gfx

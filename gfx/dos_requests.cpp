@@ -16,7 +16,9 @@ constexpr uint32_t kLargestBlock = 0x10000;
 
 bool DosRequests::Call() {
   machine_.Interrupt(kDosVector, in_, out_);
-  return !(out_.flags & platform::kCarryFlag);
+  if (!(out_.flags & platform::kCarryFlag)) return true;
+  lastError_ = out_.ax;
+  return false;
 }
 
 std::optional<uint16_t> DosRequests::AllocateParagraphs(uint16_t paragraphs) {
@@ -105,6 +107,17 @@ bool DosRequests::RenameFile(std::string_view from, std::string_view to) {
   in_.es = newName.segment();
   in_.di = 0;
   return Call();
+}
+
+std::optional<uint16_t> DosRequests::FileAttributes(std::string_view name) {
+  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
+  if (!text.valid()) return std::nullopt;
+  machine_.memory().Write(text.at(), name.data(), name.size());
+  in_.ax = 0x4300;
+  in_.ds = text.segment();
+  in_.dx = 0;
+  if (!Call()) return std::nullopt;
+  return out_.cx;
 }
 
 ConventionalBlock::ConventionalBlock(DosRequests& dos, uint32_t bytes, bool zeroFilled)

@@ -30,10 +30,15 @@ class DosRequests {
   bool CloseFile(uint16_t handle);                                              // 3Eh
   std::optional<uint16_t> ReadFile(uint16_t handle, platform::FarPtr buffer, uint16_t count);
   std::optional<uint16_t> WriteFile(uint16_t handle, platform::FarPtr buffer, uint16_t count);
-  bool DeleteFile(std::string_view name);                       // 41h
-  bool RenameFile(std::string_view from, std::string_view to);  // 56h
+  bool DeleteFile(std::string_view name);                         // 41h
+  bool RenameFile(std::string_view from, std::string_view to);    // 56h
+  std::optional<uint16_t> FileAttributes(std::string_view name);  // 4300h
 
   platform::Machine& machine() { return machine_; }
+  // The DOS error code of the latest refused request; 0 while none was.
+  uint16_t lastError() const { return lastError_; }
+  // Records a refusal the caller decided on itself.
+  void Refuse(uint16_t error) { lastError_ = error; }
 
  private:
   bool Call();
@@ -41,6 +46,7 @@ class DosRequests {
   platform::Machine& machine_;
   platform::RegisterRecord& in_;
   platform::RegisterRecord& out_;
+  uint16_t lastError_ = 0;
 };
 
 constexpr uint8_t kOpenForReading = 0x00;

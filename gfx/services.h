@@ -93,6 +93,10 @@ class Services {
   // True when the whole file was written and now stands under that name; on
   // failure an earlier file of that name is left as it was.
   bool SaveScreenBmp(std::string& fileName);
+  // Why the latest SaveScreenBmp failed: the DOS error code of the refused
+  // request, kDumpDiskFull when a write came back short; 0 after a success.
+  uint16_t DumpFailure() const { return dumpFailure_; }
+  static constexpr uint16_t kDumpDiskFull = 0x27;  // the extended error "disk full"
 
  private:
   [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
@@ -109,6 +113,7 @@ class Services {
   ServicesState state_;
   platform::RegisterRecord in_;
   platform::RegisterRecord out_;
+  uint16_t dumpFailure_ = 0;
 };
 
 }  // namespace gfx

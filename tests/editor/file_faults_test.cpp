@@ -1,0 +1,158 @@
+// Failures of the file system during save, exit and the screen dump: the
+// picture stays, the old file stays whole, and the prompt line names the
+// failure.
+#include <gtest/gtest.h>
+
+#include "tests/editor/editor_session.h"
+
+namespace editor {
+namespace {
+
+using testing::EditorSession;
+using testing::UniformPicture16;
+
+const std::string kEmpty16 = UniformPicture16(" 0 \r\n");
+const std::string kFilled25 = UniformPicture16(" 25 \r\n");
+
+struct Fault {
+  const char* name;
+  std::optional<uint64_t> diskSpace;
+  uint8_t function;  // 0: none
+  platform::DosError error;
+  const char* failure;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fault& fault) { return out << fault.name; }
+
+const std::vector<Fault> kDumpFaults{
+    {"DiskFull", 100, 0, platform::DosError::kNone, "Disk full"},
+    {"DiskFullAtOnce", 0, 0, platform::DosError::kNone, "Disk full"},
+    {"CreateRefused", {}, 0x3C, platform::DosError::kAccessDenied, "Permission denied"},
+    {"WriteFault", {}, 0x40, platform::DosError::kWriteFault, "Write fault"},
+    {"CloseFault", {}, 0x3E, platform::DosError::kWriteFault, "Write fault"},
+    {"RenameRefused", {}, 0x56, platform::DosError::kAccessDenied, "Permission denied"},
+};
+
+// The picture files are also flushed (a commit request) before they take
+// their names; the dump is not.
+std::vector<Fault> PictureFaults() {
+  std::vector<Fault> faults = kDumpFaults;
+  faults.push_back({"CommitFault", {}, 0x68, platform::DosError::kWriteFault, "Write fault"});
+  return faults;
+}
+
+class FileFaults : public EditorSession, public ::testing::WithParamInterface<Fault> {
+ protected:
+  void Inject() {
+    Check([&] {
+      if (GetParam().diskSpace) faults().diskSpace = GetParam().diskSpace;
+      if (GetParam().function) faults().failing[GetParam().function] = GetParam().error;
+    });
+  }
+  void Lift() {
+    Check([&] { faults() = {}; });
+  }
+  void ExpectFailureShown(const std::string& file) {
+    Check([&, file] {
+      std::string line = file + ": " + GetParam().failure;
+      line.resize(40, ' ');
+      EXPECT_TRUE(ShowsText(0, 328, line)) << line;
+      EXPECT_EQ(Cell(0, 0), 25);
+      EXPECT_EQ(Cell(15, 15), 25);
+      EXPECT_EQ(state().GridWidth, 16);
+    });
+  }
+};
+
+TEST_P(FileFaults, SaveLeavesTheOldFileAndThePicture) {
+  WriteFile("cat.gfx", kEmpty16);
+  Key('f');
+  Inject();
+  Type(
+      "s"
+      "cat\r"
+      "y");
+  ExpectFailureShown("cat.gfx");
+  Check([&] {
+    EXPECT_EQ(ReadFile("cat.gfx"), kEmpty16);
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"cat.gfx"});
+  });
+  Lift();
+  Type(
+      "s"
+      "cat\r"
+      "y");
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+  EXPECT_EQ(ReadFile("cat.gfx"), kFilled25);
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "temp.gfx"}));
+}
+
+TEST_P(FileFaults, ExitThatCannotWriteTempGfxKeepsTheEditorRunning) {
+  WriteFile("temp.gfx", kEmpty16);
+  Key('f');
+  Inject();
+  Key('q');
+  ExpectFailureShown("temp.gfx");
+  Check([&] {
+    EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
+  });
+  // Still editing: the picture can be saved once the disk takes it.
+  Key('t');
+  Lift();
+  Type(
+      "s"
+      "cat\r");
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+  EXPECT_EQ(ReadFile("temp.gfx"), ReadFile("cat.gfx"));
+  EXPECT_NE(ReadFile("temp.gfx"), kFilled25);
+}
+
+class DumpFaults : public FileFaults {};
+
+TEST_P(DumpFaults, ScreenDumpLeavesTheOldDumpAndThePicture) {
+  const std::string oldDump = "BM an earlier dump";
+  WriteFile("Dravik13.bmp", oldDump);
+  Key('f');
+  Inject();
+  Key('d');
+  ExpectFailureShown("Dravik13.bmp");
+  Check([&] {
+    EXPECT_EQ(ReadFile("Dravik13.bmp"), oldDump);
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"Dravik13.bmp"});
+  });
+  Lift();
+  Key('d');
+  Check([&] {
+    EXPECT_NE(ReadFile("Dravik13.bmp"), oldDump);
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"Dravik13.bmp"});
+  });
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FileFaults, ::testing::ValuesIn(PictureFaults()),
+                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, DumpFaults, ::testing::ValuesIn(kDumpFaults),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EditorSession, QuitRequestDuringAFailedExitIsAnsweredOnce) {
+  Key('f');
+  Check([&] { faults().diskSpace = 0; });
+  Then([](platform::Machine& m) { m.RequestQuit(); });
+  Wait(5);
+  Check([&] {
+    EXPECT_FALSE(machine().QuitRequested());
+    EXPECT_EQ(Cell(3, 3), 25);
+    EXPECT_FALSE(Exists("temp.gfx"));
+  });
+  Check([&] { faults() = {}; });
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+  EXPECT_EQ(ReadFile("temp.gfx"), kFilled25);
+}
+
+}  // namespace
+}  // namespace editor
