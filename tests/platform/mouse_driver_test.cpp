@@ -196,3 +196,34 @@ TEST_F(MouseDriverTest, TheDriverIsReachedThroughItsVector) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The same answers from the machine's own video card.
+TEST(MouseDriverOnTheVideoCardTest, ResetFitsTheRangesToTheModeSet) {
+  Machine machine;
+  auto call = [&](uint8_t vector, uint16_t ax, uint16_t bx = 0) {
+    Cpu cpu;
+    cpu.set_ax(ax);
+    cpu.set_bx(bx);
+    machine.Interrupt(vector, cpu);
+    return cpu;
+  };
+  struct Case {
+    uint16_t ax, bx;  // the mode set
+    uint16_t maxX, maxY;
+  } cases[] = {{0x0013, 0, 319, 199}, {0x4F02, 0x0101, 639, 479}, {0x0003, 0, 639, 199}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bx ? c.bx : c.ax);
+    call(0x10, c.ax, c.bx);
+    EXPECT_EQ(call(0x33, 0x0000).ax(), 0xFFFF);
+    machine.mouse().MoveTo(5000, 5000);
+    Cpu position = call(0x33, 0x0003);
+    EXPECT_EQ(position.cx(), c.maxX);
+    EXPECT_EQ(position.dx(), c.maxY);
+  }
+}
+
+}  // namespace
+}  // namespace platform
