@@ -2,9 +2,11 @@
 // alone. In mode 13h it paints a 3x3 block in the current colour wherever the
 // left button is held, '1'..'9' pick the colour, the arrow keys move a one-pixel
 // white marker 4 pixels a key, and 'q' (or a quit request) goes back to text
-// mode and prints one line:
+// mode and prints one line, and a second with the DOS command line if there is
+// one:
 //
 //   Paint test: colour C, marker at X,Y
+//   Command line: TEXT
 #include <algorithm>
 #include <string>
 
@@ -47,6 +49,18 @@ Cpu MouseRequest(Machine& machine, uint16_t function, uint16_t cx = 0, uint16_t 
   return cpu;
 }
 
+// The command tail at PSP:80h (length, text, CR) without its leading blanks.
+std::string CommandLine(Machine& machine) {
+  Cpu cpu;
+  cpu.set_ah(0x62);
+  machine.Interrupt(0x21, cpu);
+  FarPtr tail{cpu.bx(), 0x80};
+  std::string text;
+  for (uint8_t i = 0, length = machine.memory().Read8(tail); i < length; ++i)
+    text += char(machine.memory().Read8(tail + uint16_t(1 + i)));
+  return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+}
+
 // The key waiting, as AH = scan code, AL = character; 0 when none.
 uint16_t ReadKeyWithoutWaiting(Machine& machine) {
   Cpu look;
@@ -73,6 +87,8 @@ class PaintTest {
     SetBiosMode(machine_, 0x03);
     PrintLine(machine_, "Paint test: colour " + std::to_string(colour_) + ", marker at " +
                             std::to_string(markerX_) + "," + std::to_string(markerY_));
+    if (std::string line = CommandLine(machine_); !line.empty())
+      PrintLine(machine_, "Command line: " + line);
   }
 
  private:

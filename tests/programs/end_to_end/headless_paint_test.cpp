@@ -277,6 +277,16 @@ TEST_F(HeadlessRunTest, SigintAsksTheProgramToLeave) {
   EXPECT_EQ(run.out, "Paint test: colour 7, marker at 160,100\n");
 }
 
+TEST_F(HeadlessRunTest, TheArgumentsAreTheProgramsDosCommandLine) {
+  std::ofstream(folder_ / "run.script") << "key q\n";
+  RunResult run = RunProgram(D13_PAINT_TEST, {"picture.gfx", "Two Words"},
+                             {{"DRAVIK13_HOST", "headless"}, {"DRAVIK13_SCRIPT", "run.script"}},
+                             folder_.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Paint test: colour 1, marker at 160,100\nCommand line: picture.gfx Two Words\n");
+}
+
 struct HostCase {
   const char* name;
   std::map<std::string, std::string> environment;
