@@ -4,10 +4,10 @@
 # first frame, processor use of an idle window over 10 s, and frames presented
 # per second (with the processor use) while the mouse moves across the window.
 # PROGRAM defaults to the editor, whose pointer follows the mouse; any program
-# on the launcher works. Run from a scratch folder: the editor writes temp.gfx.
+# on the launcher works. It runs in a scratch folder (the editor writes temp.gfx).
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$here/build}
-program=${2:-$build/apps/dravik13}
+build=$(cd "${1:-$here/build}" && pwd)
+program=$(realpath "${2:-$build/apps/dravik13}")
 shift $(($# > 2 ? 2 : $#))
 source "$here/tests/window/window_session.sh"
 [ -x "$program" ] || fail "no program at $program (build first)"
@@ -18,6 +18,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 now_us() { date +%s%6N; }
 
 start_xvfb
+cd "$work"
 started=$(now_us)
 start_program "$program" "$@"
 wait_for_first_frame
