@@ -86,4 +86,6 @@ uint16_t SetDisplayStart(platform::Machine& machine, uint16_t firstPixel, uint16
   return Call(machine, cpu).ax();
 }
 
+uint8_t ReadInputStatus(platform::Machine& machine) { return machine.In(kInputStatusPort); }
+
 }  // namespace video::firmware

@@ -14,6 +14,7 @@ class Machine;
 namespace video::firmware {
 
 constexpr uint8_t kVideoInterrupt = 0x10;
+constexpr uint16_t kVbeSuccess = 0x004F;  // AX of a VBE call that did what was asked
 
 void SetVideoMode(platform::Machine& machine, uint8_t mode);  // AH = 00h
 // AX = 1130h, BH = selector (03h 8x8, 06h 8x16, 02h 8x14): ES:BP of glyph 0.
@@ -37,5 +38,10 @@ ScanLineLength SetScanLineLength(platform::Machine& machine, uint16_t pixels);  
 ScanLineLength GetScanLineLength(platform::Machine& machine);                   // 4F06h BL 01h
 // 4F07h, BX = 0000h.
 uint16_t SetDisplayStart(platform::Machine& machine, uint16_t firstPixel, uint16_t firstLine);
+
+// VGA input status register 1 (port 3DAh); bit 3 is 1 during the vertical retrace.
+constexpr uint16_t kInputStatusPort = 0x3DA;
+constexpr uint8_t kVerticalRetrace = 0x08;
+uint8_t ReadInputStatus(platform::Machine& machine);
 
 }  // namespace video::firmware

@@ -64,6 +64,31 @@ class Library {
   void ScreenToEms(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
                    int16_t y2, int16_t maxX, int16_t maxY);
 
+  // --- Lines, circles and triangles. Gradients take palette indices and
+  // draw on 8-bit surfaces; textures are sprite blocks of the surface's format.
+  void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour, uint16_t pattern);
+  void DrawCircle(int16_t x, int16_t y, int16_t r, Color colour);
+  void FillCircle(int16_t x, int16_t y, int16_t r, Color colour);
+  void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                    Color colour);
+  void GradientSpan(int16_t y, int16_t x1, int16_t x2, int16_t c1, int16_t c2);
+  void ShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                     int16_t c1, int16_t c2, int16_t c3);
+  void TextureSpan(int16_t y, int16_t x1, int16_t x2, int16_t s1, int16_t s2, int16_t t1,
+                   int16_t t2, uint16_t textureOffset, uint16_t textureSegment);
+  void TextureTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                       int16_t s1, int16_t t1, int16_t s2, int16_t t2, int16_t s3, int16_t t3,
+                       uint16_t textureOffset, uint16_t textureSegment);
+
+  // --- Display pages and scrolling.
+  void ShowPage(int16_t page);
+  void SetDisplayStart(int16_t x, int16_t y);
+  void ScrollDisplayX(int16_t dx);
+  void ScrollDisplayY(int16_t dy);
+  void FixPage(int16_t page);
+  void UnfixPage(int16_t page);
+  void SetLogicalSize(int16_t width, int16_t height);
+
   // --- Software mouse pointer.
   // Called back by the mouse driver: BX buttons, CX x, DX y.
   void MouseHandler(platform::Cpu& cpu);
@@ -156,6 +181,18 @@ class Library {
   // One row of a text cell: the pixels, and which of them are not transparent.
   void PrepareGlyphRows(Color foreground, Color background);
   void StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t* shown, uint32_t count);
+
+  // Single pixels along a path (lines, circle outlines), clipped one by one;
+  // the window is looked up again only when the path enters another bank.
+  struct PathBank {
+    uint32_t bank = ~0u;
+    uint8_t* window = nullptr;
+  };
+  void PlotOnPath(int32_t x, int32_t y, const uint8_t* value, uint32_t size, PathBank& cache);
+
+  // Display pages.
+  void ProgramDisplayStart();
+  void WaitForRetraceStart();
 
   // Pointer.
   void BuildPointerImage();
