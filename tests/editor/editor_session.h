@@ -140,25 +140,36 @@ class EditorSession : public ::testing::Test {
 
   // --- The screen.
   int32_t Cell(int c, int r) {
-    library().HideMouse();
-    int32_t colour = library_->GetPixel(int16_t(8 * c + 1), int16_t(8 * r + 1));
-    library_->ShowMouse();
-    return colour;
+    PointerAside aside(library());
+    return library_->GetPixel(int16_t(8 * c + 1), int16_t(8 * r + 1));
   }
+  // Hides the pointer while a check looks at the screen, if it is shown.
+  class PointerAside {
+   public:
+    explicit PointerAside(video::Library& library)
+        : library_(library), shown_(library.state().pointerVisible != 0) {
+      if (shown_) library_.HideMouse();
+    }
+    ~PointerAside() {
+      if (shown_) library_.ShowMouse();
+    }
+
+   private:
+    video::Library& library_;
+    bool shown_;
+  };
   // Whether `text` stands at (x, y) in these colours: drawing it there again
   // changes no pixel. The fill-style label, drawn over the prompts on every
   // pass, is left out.
   bool ShowsText(int16_t x, int16_t y, const std::string& text, int32_t foreground = 1,
                  int32_t background = 0) {
-    library().HideMouse();
+    PointerAside aside(library());
     const int16_t x2 = int16_t(x + 8 * text.size() - 1), y2 = int16_t(y + 15);
     std::vector<int32_t> before = PixelsOutsideLabel(x, y, x2, y2);
     std::string copy = text;
     int16_t px = x, py = y;
     services_->PrintText(px, py, copy, foreground, background);
-    const bool same = PixelsOutsideLabel(x, y, x2, y2) == before;
-    library_->ShowMouse();
-    return same;
+    return PixelsOutsideLabel(x, y, x2, y2) == before;
   }
   std::vector<int32_t> PixelsOutsideLabel(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     std::vector<int32_t> pixels;
