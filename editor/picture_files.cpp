@@ -34,7 +34,8 @@ constexpr int16_t kQuestionX = 0, kQuestionY = 330;
 void Editor::SavePicture() {
   library_.HideMouse();
   const std::string field = ReadFileName("Please give your picture a name");
-  if (machine_.QuitRequested()) return library_.ShowMouse();
+  // A blank name would make ".gfx", a file no load can name: nothing is saved.
+  if (machine_.QuitRequested() || NameInField(field).empty()) return library_.ShowMouse();
   const std::string file = NameInField(field) + std::string(kPictureExtension);
   {
     DosFileAccess files(machine_);
