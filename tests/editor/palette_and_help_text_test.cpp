@@ -1,6 +1,9 @@
 // The palette-file reader and the help text's lines, without a screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "editor/help_viewer.h"
@@ -96,6 +99,37 @@ TEST(HelpLines, AtMost4000LinesAndEmptyPastTheEnd) {
 
 TEST(HelpLines, EndOfTextMarkEndsTheText) {
   EXPECT_EQ(help::SplitLines("a\r\nb\x1A\r\nc\r\n"), (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(HelpText, ShippedTextFitsThePageAndNamesEveryCommand) {
+  std::ifstream in(std::string(D13_SOURCE_DIR) + "/data/drive_c/velmor~1/dravik13.txt",
+                   std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(text.empty());
+  std::istringstream lines(text);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_LE(line.size(), 80u) << "line " << count + 1;
+    ++count;
+  }
+  EXPECT_LE(count, 4000);
+  for (const char* word :
+       {"New", "Save", "Load",    "Exit",     "Help",         "Grid",     "Pixel",
+        "Box", "Line", "Ellipse", "Copy",     "Paste",        "Lighting", "Space",
+        "Esc", "PgUp", "PgDn",    "temp.gfx", "Dravik13.bmp", ".pal",     "fill style"})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  // Every hotkey has a line of its own that begins with it.
+  for (const char* key : {"]", "[", "p", "y", "x", "r", "f", "t", "j", "s", "l", "d", "g", "n", "o",
+                          "u", "a", "h", "q"})
+    EXPECT_NE(text.find(std::string("\n  ") + key + "  "), std::string::npos) << key;
 }
 
 }  // namespace

@@ -1,0 +1,310 @@
+// A user's whole day with the dravik13 program, run headless on scripts in a
+// folder of its own, with drive C a copy of the shipped one: what it leaves is
+// read from its files and its screenshots.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A 24-bit screenshot, read as 0xRRGGBB pixels.
+class Shot {
+ public:
+  explicit Shot(const fs::path& file) : bytes_(ReadAll(file)) {
+    if (bytes_.size() < 54 || bytes_[0] != 'B' || bytes_[1] != 'M') return;
+    offset_ = Word32(10);
+    width_ = int(Word32(18));
+    height_ = int(Word32(22));
+    stride_ = (size_t(width_) * 3 + 3) & ~size_t(3);
+    ok_ = width_ == 640 && height_ == 480 && offset_ + stride_ * size_t(height_) <= bytes_.size();
+  }
+  bool ok() const { return ok_; }
+  uint32_t At(int x, int y) const {
+    const size_t at = offset_ + size_t(height_ - 1 - y) * stride_ + size_t(x) * 3;
+    return uint32_t(uint8_t(bytes_[at + 2])) << 16 | uint32_t(uint8_t(bytes_[at + 1])) << 8 |
+           uint8_t(bytes_[at]);
+  }
+  // The middle of palette entry k's square, and of grid cell (c, r).
+  uint32_t Entry(int k) const { return At(350 + 8 * (k / 16) + 4, 1 + 8 * (k % 16) + 4); }
+  uint32_t CellAt(int c, int r) const { return At(8 * c + 4, 8 * r + 4); }
+  // The pixels of a band 16 rows high from y, x from x1 to x2.
+  std::vector<uint32_t> Band(int y, int x1 = 0, int x2 = 639) const {
+    std::vector<uint32_t> pixels;
+    for (int row = y; row < y + 16; ++row)
+      for (int x = x1; x <= x2; ++x) pixels.push_back(At(x, row));
+    return pixels;
+  }
+  bool BandIsBlank(int y, int x1, int x2) const {
+    for (uint32_t pixel : Band(y, x1, x2))
+      if (pixel != At(x1, y) || pixel != Entry(0)) return false;
+    return true;
+  }
+
+ private:
+  uint32_t Word32(size_t at) const {
+    return uint32_t(uint8_t(bytes_[at])) | uint32_t(uint8_t(bytes_[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes_[at + 2])) << 16 | uint32_t(uint8_t(bytes_[at + 3])) << 24;
+  }
+  std::string bytes_;
+  size_t offset_ = 0, stride_ = 0;
+  int width_ = 0, height_ = 0;
+  bool ok_ = false;
+};
+
+// The picture file of a grid in which only the given cells are painted.
+struct Painted {
+  int c, r, colour;
+};
+std::string PictureFile(int width, int height, const std::vector<Painted>& cells) {
+  std::string file =
+      "Dravik version 2.5\r\n " + std::to_string(width) + "  " + std::to_string(height) + " \r\n";
+  for (int c = 0; c <= width; ++c) {
+    for (int r = 0; r <= height; ++r) {
+      int colour = 0;
+      for (const Painted& p : cells)
+        if (p.c == c && p.r == r) colour = p.colour;
+      file += " " + std::to_string(colour) + " \r\n";
+    }
+  }
+  return file;
+}
+
+class UserDay : public ::testing::Test {
+ protected:
+  UserDay() {
+    std::string pattern = (fs::temp_directory_path() / "dravik13-day.XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    fs::create_directories(work());
+    fs::create_directories(shots());
+    fs::copy(fs::path(D13_SOURCE_DIR) / "data/drive_c", root_ / "drive_c",
+             fs::copy_options::recursive);
+    fs::copy(fs::path(D13_SOURCE_DIR) / "data/grey.pal", work() / "grey.pal");
+  }
+  ~UserDay() override { fs::remove_all(root_); }
+
+  fs::path work() const { return root_ / "work"; }
+  fs::path shots() const { return root_ / "shots"; }
+  Shot ShotOf(const std::string& name) const { return Shot(shots() / name); }
+
+  struct Result {
+    int status = -1;
+    std::string out, err;
+  };
+  // Runs the program on `script` in the work folder; `prefix` goes before the
+  // program on the command line (to run it as another user).
+  Result Run(const std::string& script, const std::string& arguments = "",
+             const std::string& prefix = "") {
+    const fs::path scriptFile = root_ / "script.txt";
+    std::ofstream(scriptFile) << script;
+    const fs::path program = fs::path(D13_BINARY_DIR) / "apps" / "dravik13";
+    const std::string command =
+        "cd '" + work().string() + "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT='" +
+        scriptFile.string() + "' DRAVIK13_DRIVE_C='" + (root_ / "drive_c").string() + "' " +
+        prefix + " '" + program.string() + "' " + arguments + " >'" + (root_ / "out").string() +
+        "' 2>'" + (root_ / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadAll(root_ / "out");
+    result.err = ReadAll(root_ / "err");
+    return result;
+  }
+  // A screenshot command for the script.
+  std::string Screenshot(const std::string& name) const {
+    return "screenshot " + (shots() / name).string() + "\n";
+  }
+  std::vector<std::string> FilesInWork() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// Clicks the left button on cell (c, r), then takes the pointer off the grid.
+std::string PaintCell(int c, int r) {
+  return "move " + std::to_string(8 * c + 4) + " " + std::to_string(8 * r + 4) +
+         "\npress left\nwait 1\nrelease left\nmove 600 300\nwait 1\n";
+}
+
+const std::string kGoodbye = std::string(22, ' ') + "Thank you for using Dravik 13 v2.5\n";
+
+TEST_F(UserDay, FromTheFirstRunToTheNextStart) {
+  const std::string script =
+      "# The first run: no temp.gfx yet, so the empty 16 by 16 picture.\n"
+      "move 600 300\nwait 3\n" +
+      Screenshot("first.bmp") + "# Drawing with the pixel tool in colour 25, then in 26.\n" +
+      PaintCell(2, 2) + PaintCell(3, 2) + "key ]\n" + PaintCell(4, 4) +
+      "# Saving as cat.\n"
+      "key s\ntype cat\\r\nwait 2\n" +
+      Screenshot("saved.bmp") + "# More drawing; saving over cat asks first.\n" + PaintCell(7, 7) +
+      "key s\ntype cat\\r\nwait 2\n" + Screenshot("question.bmp") +
+      "key x\nwait 2\nkey n\nwait 2\n" + Screenshot("kept.bmp") +
+      "key s\ntype cat\\r\nwait 2\nkey y\nwait 2\n" +
+      "# A name that is not there.\n"
+      "key l\ntype dog\\r\nwait 2\n" +
+      Screenshot("missing.bmp") +
+      "# A new picture, then cat loaded back.\n"
+      "key n\nwait 1\nkey l\ntype cat\\r\nwait 2\n" +
+      Screenshot("loaded.bmp") +
+      "# The help viewer, paged with all four keys.\n"
+      "key h\nwait 2\n" +
+      Screenshot("help.bmp") + "key pgdn\nwait 2\n" + Screenshot("help_pgdn.bmp") +
+      "key down\nkey down\nkey down\nwait 2\n" + Screenshot("help_down.bmp") +
+      "key up\nwait 1\nkey pgup\nwait 2\n" + Screenshot("help_back.bmp") + "key esc\nwait 2\n" +
+      Screenshot("back.bmp") +
+      "# A grey scale.\n"
+      "key p\ntype grey\\r\nwait 2\n" +
+      Screenshot("grey.bmp") +
+      "# The grid command: 20 wide, 14 high, and two cells on the new grid.\n"
+      "key g\ntype ]]]]\\r\ntype [[\\r\nwait 2\n" +
+      PaintCell(0, 0) + PaintCell(19, 13) + Screenshot("grid.bmp") + "key q\n";
+  const Result day = Run(script);
+  ASSERT_EQ(day.status, 0) << day.err;
+  EXPECT_EQ(day.out, kGoodbye);
+
+  const Shot first = ShotOf("first.bmp");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.CellAt(5, 5), first.Entry(0));
+  EXPECT_EQ(first.At(128, 64), first.Entry(1));  // the right edge of 16 cells
+  EXPECT_EQ(first.At(136, 64), first.Entry(0));
+
+  const std::vector<Painted> firstSave{{2, 2, 25}, {3, 2, 25}, {4, 4, 26}};
+  const std::vector<Painted> secondSave{{2, 2, 25}, {3, 2, 25}, {4, 4, 26}, {7, 7, 26}};
+  const Shot saved = ShotOf("saved.bmp");
+  EXPECT_EQ(saved.CellAt(2, 2), saved.Entry(25));
+  EXPECT_EQ(saved.CellAt(4, 4), saved.Entry(26));
+  EXPECT_TRUE(saved.BandIsBlank(330, 100, 255));  // the prompt area is cleared
+
+  // The question and the name stay after n; the prompt area holds them.
+  const Shot question = ShotOf("question.bmp"), kept = ShotOf("kept.bmp");
+  EXPECT_FALSE(question.BandIsBlank(330, 100, 287));
+  EXPECT_EQ(kept.Band(330, 100, 287), question.Band(330, 100, 287));
+
+  // The message is drawn over the prompt; the grid is as it was.
+  const Shot missing = ShotOf("missing.bmp");
+  EXPECT_NE(missing.Band(328, 100, 271), kept.Band(328, 100, 271));
+  EXPECT_EQ(missing.CellAt(7, 7), missing.Entry(26));
+
+  const Shot loaded = ShotOf("loaded.bmp");
+  for (const Painted& p : secondSave) EXPECT_EQ(loaded.CellAt(p.c, p.r), loaded.Entry(p.colour));
+  EXPECT_EQ(loaded.CellAt(5, 5), loaded.Entry(0));
+
+  // Help pages: 26 lines 18 pixels apart; Page Down moves by 25, so the last
+  // line of a page is the first of the next.
+  const Shot help = ShotOf("help.bmp"), pgdn = ShotOf("help_pgdn.bmp"),
+             down = ShotOf("help_down.bmp"), back = ShotOf("help_back.bmp");
+  EXPECT_FALSE(help.BandIsBlank(0, 0, 639));
+  EXPECT_EQ(pgdn.Band(0), help.Band(450));
+  EXPECT_NE(pgdn.Band(0), help.Band(0));
+  EXPECT_EQ(down.Band(0), pgdn.Band(3 * 18));  // top 28
+  EXPECT_EQ(back.Band(0), help.Band(2 * 18));  // top 27 - 25 = 2
+  const Shot afterHelp = ShotOf("back.bmp");
+  for (const Painted& p : secondSave)
+    EXPECT_EQ(afterHelp.CellAt(p.c, p.r), afterHelp.Entry(p.colour));
+
+  // Grey: entry k is k / 4 of 63, widened to 8 bits on the screen.
+  const Shot grey = ShotOf("grey.bmp");
+  EXPECT_EQ(grey.Entry(0), 0x000000u);
+  EXPECT_EQ(grey.Entry(128), 0x828282u);
+  EXPECT_EQ(grey.Entry(255), 0xFFFFFFu);
+  EXPECT_EQ(grey.CellAt(4, 4), grey.Entry(26));
+
+  const Shot grid = ShotOf("grid.bmp");
+  EXPECT_EQ(grid.CellAt(0, 0), grid.Entry(26));
+  EXPECT_EQ(grid.CellAt(19, 13), grid.Entry(26));
+  EXPECT_EQ(grid.CellAt(4, 4), grid.Entry(0));    // the grid command cleared the picture
+  EXPECT_EQ(grid.At(160, 100), grid.Entry(1));    // the right edge of 20 cells
+  EXPECT_EQ(grid.CellAt(10, 14), grid.Entry(0));  // below 14 rows
+
+  EXPECT_EQ(ReadAll(work() / "cat.gfx"), PictureFile(16, 16, secondSave));
+  const std::string temp = PictureFile(20, 14, {{0, 0, 26}, {19, 13, 26}});
+  EXPECT_EQ(ReadAll(work() / "temp.gfx"), temp);
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "grey.pal", "temp.gfx"}));
+
+  // The next start reopens temp.gfx.
+  const Result next = Run("move 600 300\nwait 3\n" + Screenshot("reopen.bmp") + "key q\n");
+  ASSERT_EQ(next.status, 0) << next.err;
+  const Shot reopen = ShotOf("reopen.bmp");
+  EXPECT_EQ(reopen.CellAt(0, 0), reopen.Entry(26));
+  EXPECT_EQ(reopen.CellAt(19, 13), reopen.Entry(26));
+  EXPECT_EQ(reopen.At(160, 100), reopen.Entry(1));
+  EXPECT_EQ(ReadAll(work() / "temp.gfx"), temp);
+}
+
+TEST_F(UserDay, CommandLineNamesAFileInAnotherCaseThanOnDisk) {
+  const std::vector<Painted> cells{{1, 1, 40}, {8, 3, 41}};
+  std::ofstream(work() / "cat.gfx", std::ios::binary) << PictureFile(12, 10, cells);
+  const Result run = Run("move 600 300\nwait 3\n" + Screenshot("cat.bmp") + "key q\n", "Cat.Gfx");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Shot cat = ShotOf("cat.bmp");
+  EXPECT_EQ(cat.CellAt(1, 1), cat.Entry(40));
+  EXPECT_EQ(cat.CellAt(8, 3), cat.Entry(41));
+  EXPECT_EQ(ReadAll(work() / "temp.gfx"), PictureFile(12, 10, cells));
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "grey.pal", "temp.gfx"}));
+}
+
+TEST_F(UserDay, MissingOrBrokenStartFileEndsWithOneLine) {
+  Result run = Run("key q\n", "dog.gfx");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "DOG.GFX: File not found\n");
+  std::ofstream(work() / "cut.gfx", std::ios::binary) << PictureFile(16, 16, {}).substr(0, 500);
+  run = Run("key q\n", "cut.gfx");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "CUT.GFX: Input past end of file\n");
+  EXPECT_EQ(ReadAll(work() / "cut.gfx"), PictureFile(16, 16, {}).substr(0, 500));
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cut.gfx", "grey.pal"}));
+}
+
+// A folder the user may not write, as an unprivileged user (as root every
+// permission is granted): saving, the exit write and the dump are refused,
+// the files stay whole and the editor goes on.
+TEST_F(UserDay, ReadOnlyFolderRefusesSaveExitAndDump) {
+  if (::access("/usr/bin/setpriv", X_OK) != 0 || ::geteuid() != 0)
+    GTEST_SKIP() << "needs setpriv and root to run as another user";
+  const std::string oldTemp = PictureFile(16, 16, {{1, 1, 9}});
+  std::ofstream(work() / "temp.gfx", std::ios::binary) << oldTemp;
+  std::ofstream(work() / "cat.gfx", std::ios::binary) << oldTemp;
+  fs::permissions(shots(), fs::perms::all);
+  fs::permissions(work(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work().parent_path(), fs::perms::all);
+  const std::string script = "key f\nkey s\ntype cat\\r\nkey y\nwait 2\n" + Screenshot("save.bmp") +
+                             "key d\nwait 2\n" + Screenshot("dump.bmp") + "key q\nwait 2\n" +
+                             Screenshot("exit.bmp");
+  const Result run = Run(script, "", "setpriv --reuid nobody --regid nogroup --clear-groups");
+  // The exit write failed, so the editor was still running when the script ran out.
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(ReadAll(work() / "temp.gfx"), oldTemp);
+  EXPECT_EQ(ReadAll(work() / "cat.gfx"), oldTemp);
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "grey.pal", "temp.gfx"}));
+  for (const char* name : {"save.bmp", "dump.bmp", "exit.bmp"}) {
+    const Shot shot = ShotOf(name);
+    ASSERT_TRUE(shot.ok()) << name;
+    EXPECT_EQ(shot.CellAt(3, 3), shot.Entry(25)) << name;   // the picture is still there
+    EXPECT_FALSE(shot.BandIsBlank(328, 100, 300)) << name;  // and the message
+  }
+}
+
+}  // namespace
+}  // namespace editor
