@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
@@ -98,6 +99,35 @@ class Services {
   uint16_t DumpFailure() const { return dumpFailure_; }
   static constexpr uint16_t kDumpDiskFull = 0x27;  // the extended error "disk full"
 
+  // Images in expanded and extended memory, drawn later by handle alone: their
+  // sizes are kept in tables in the extended-memory block, one entry per low
+  // byte of a handle (or of a slot). The blocks holding the pixels belong to
+  // the caller. With no extended-memory block the draws do nothing.
+  void DefineEmsImage(uint16_t& handle, int16_t& width, int16_t& height, int16_t& slot);
+  void CaptureEmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, uint16_t& handle);
+  void DrawEmsImage(int16_t& x, int16_t& y, uint16_t& handle);
+  void DrawEmsImagePart(int16_t& x, int16_t& y, uint16_t& handle, int16_t& x1, int16_t& y1,
+                        int16_t& x2, int16_t& y2);
+  // Makes the image bound to the slot the drawing surface.
+  void SelectEmsImage(int16_t& slot);
+  void StoreXmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, uint16_t& handle);
+  void DrawXmsImage(int16_t& x, int16_t& y, uint16_t& handle);
+
+  // Sprite blocks held by the caller: width - 1, height - 1 (16-bit words),
+  // then the rows in the surface's pixel format. A block shorter than its
+  // header says is not drawn. GetSpriteInto grows the vector to hold the
+  // block; a block must lie in one segment (64 KB), else nothing is taken.
+  void GetSpriteInto(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
+                     std::vector<uint8_t>& sprite);
+  void PutSpriteFrom(int16_t& x, int16_t& y, std::vector<uint8_t>& sprite);
+
+  // The mouse driver's position, ranges, speed, and the pointer image (16 by
+  // 16 pixels in the surface's format, row by row).
+  void SetMousePosition(int16_t& x, int16_t& y);
+  void SetMouseWindow(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
+  void SetMouseSpeed(int16_t& horizontal, int16_t& vertical);
+  void SetMousePointer(std::string& image);
+
  private:
   [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
   void RequireVesa();
@@ -106,6 +136,7 @@ class Services {
   void SetFixedMode(int16_t width, int16_t height, int16_t& bitsPerPixel);
   void CallInterrupt(uint8_t vector);
   void PrintTextScreenLine(std::string_view text);
+  void RecordDriverPosition();
 
   video::Library& library_;
   ems::Manager& ems_;
