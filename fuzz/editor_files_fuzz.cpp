@@ -24,8 +24,8 @@ void ReadAsPicture(std::string_view bytes) {
   Check(picture.height >= kSmallestSize && picture.height <= kLargestSize);
   Check(picture.values.size() == size_t(picture.width + 1) * size_t(picture.height + 1));
   // What is read writes back as a file that reads the same.
-  const std::string again = WritePicture(
-      picture.width, picture.height, [&](int16_t c, int16_t r) { return picture.at(c, r); });
+  const std::string again = WritePicture(picture.width, picture.height,
+                                         [&](int16_t c, int16_t r) { return picture.at(c, r); });
   const ReadResult reread = ReadPicture(again);
   Check(reread.fault == ReadFault::kNone && reread.picture.width == picture.width &&
         reread.picture.height == picture.height);
