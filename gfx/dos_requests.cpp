@@ -120,6 +120,15 @@ std::optional<uint16_t> DosRequests::FileAttributes(std::string_view name) {
   return out_.cx;
 }
 
+std::optional<uint32_t> DosRequests::Seek(uint16_t handle, uint8_t origin, uint32_t offset) {
+  in_.ax = platform::Word(0x42, origin);
+  in_.bx = handle;
+  in_.cx = uint16_t(offset >> 16);
+  in_.dx = uint16_t(offset);
+  if (!Call()) return std::nullopt;
+  return uint32_t(out_.dx) << 16 | out_.ax;
+}
+
 ConventionalBlock::ConventionalBlock(DosRequests& dos, uint32_t bytes, bool zeroFilled)
     : dos_(dos), size_(bytes) {
   if (bytes == 0 || bytes > kLargestBlock) return;

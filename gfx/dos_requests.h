@@ -33,6 +33,9 @@ class DosRequests {
   bool DeleteFile(std::string_view name);                         // 41h
   bool RenameFile(std::string_view from, std::string_view to);    // 56h
   std::optional<uint16_t> FileAttributes(std::string_view name);  // 4300h
+  // Moves the file position to offset from the origin (0 start, 1 current,
+  // 2 end); answers the new position.
+  std::optional<uint32_t> Seek(uint16_t handle, uint8_t origin, uint32_t offset);  // 42h
 
   platform::Machine& machine() { return machine_; }
   // The DOS error code of the latest refused request; 0 while none was.
@@ -51,6 +54,9 @@ class DosRequests {
 
 constexpr uint8_t kOpenForReading = 0x00;
 constexpr uint8_t kOpenForReadingAndWriting = 0x02;
+constexpr uint16_t kDosFileNotFound = 0x02;
+constexpr uint8_t kSeekFromStart = 0;
+constexpr uint8_t kSeekFromEnd = 2;
 
 // A block of conventional memory from the DOS heap, given back when the block
 // goes out of scope: the buffers the services hand to the library and to the

@@ -20,6 +20,8 @@ class Manager;
 
 namespace gfx {
 
+class PictureFile;
+
 // The graphics services' module state, alive for the whole run. All start at 0.
 struct ServicesState {
   int16_t ScreenWidth = 0;        // XResolution of the selected mode
@@ -128,7 +130,17 @@ class Services {
   void SetMouseSpeed(int16_t& horizontal, int16_t& vertical);
   void SetMousePointer(std::string& image);
 
+  // Picture loaders. A BMP (4, 8 or 24 bits) or an 8-bit PCX is drawn with its
+  // top-left corner at (x, y); the first image of a GIF87a at its own place,
+  // left of limitX and above limitY. A name without an extension gets ".bmp",
+  // ".PCX" or ".GIF"; a file that is not there is created empty. A file of
+  // another kind shows its message, waits for a key and ends the program.
+  void LoadBmp(std::string& fileName, int16_t& x, int16_t& y);
+  void LoadPcx(std::string& fileName, int16_t& x, int16_t& y);
+  void LoadGif(std::string& fileName, int16_t& limitX, int16_t& limitY);
+
  private:
+  [[noreturn]] void RefusePicture(std::string message, PictureFile& file);
   [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
   void RequireVesa();
   void QueryModeInfo(uint16_t mode, platform::FarPtr record);

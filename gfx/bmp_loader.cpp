@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "gfx/dos_requests.h"
+#include "gfx/picture_file.h"
+#include "gfx/services.h"
+#include "platform/machine.h"
+#include "video/library.h"
+
+namespace gfx {
+
+namespace {
+
+// The file header and the start of the information header, little-endian:
+//
+//   0  "BM"                 10  pixel-data offset   14  information-header size
+//  18  width                22  height: rows stored bottom-up; negative, top-down
+//  28  bits per pixel       30  compression, 0 for none
+//
+// The colour table follows the information header (offset 54 for the usual
+// 40-byte one): 4 bytes an entry, blue, green, red, 0.
+namespace bmp {
+constexpr uint32_t kHeaderBytes = 54;
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kSmallestInfoHeader = 40;
+constexpr uint16_t kSignature = 0x4D42;  // "BM"
+}  // namespace bmp
+
+constexpr std::string_view kUnknownType = "Unknown type.";
+constexpr std::string_view kBitTypeNotSupported = "Bit type not supported";
+
+constexpr uint16_t kDacWriteIndex = 0x3C8;
+constexpr uint16_t kDacData = 0x3C9;
+
+// Converted rows go to the library in pieces no wider than this, so a piece of
+// 32-bit pixels always fits one segment.
+constexpr uint32_t kPieceColumns = 0x3000;
+
+uint32_t Le16(const uint8_t* at) { return uint32_t(at[0] | at[1] << 8); }
+uint32_t Le32(const uint8_t* at) { return Le16(at) | Le16(at + 2) << 16; }
+
+struct BmpHeader {
+  uint32_t signature, pixelDataOffset, infoHeaderBytes, bitsPerPixel, compression;
+  int32_t width, height;
+
+  static BmpHeader From(const std::array<uint8_t, bmp::kHeaderBytes>& bytes) {
+    return {Le16(&bytes[0]),  Le32(&bytes[10]),          Le32(&bytes[14]),         Le16(&bytes[28]),
+            Le32(&bytes[30]), int32_t(Le32(&bytes[18])), int32_t(Le32(&bytes[22]))};
+  }
+};
+
+// Where the rows lie, once every size in the header has been found possible.
+struct RowLayout {
+  uint32_t width = 0;     // pixels a row
+  uint32_t height = 0;    // rows
+  bool topDown = false;   // stored row 0 is the top one
+  uint32_t rowBytes = 0;  // bytes that hold one row's pixels
+  uint32_t stride = 0;    // bytes from one stored row to the next
+  uint32_t firstRow = 0;  // file position of stored row 0
+  uint32_t colourTable = 0;
+};
+
+void PutPixelBytes(uint8_t* at, uint32_t value, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
+}
+
+// One load: check the signature, bound the header, set the colours, draw the rows.
+class BmpReader {
+ public:
+  BmpReader(PictureFile& file, video::Library& library, int16_t pixelSizeCode)
+      : file_(file),
+        dos_(file.dos()),
+        machine_(dos_.machine()),
+        library_(library),
+        pixelSizeCode_(pixelSizeCode) {}
+
+  // Nothing when the picture was drawn (or, for a 24-bit file on an 8-bit
+  // screen, rightly left out); else the message the load ends with.
+  std::optional<std::string_view> Load(int16_t x, int16_t y) {
+    std::array<uint8_t, bmp::kHeaderBytes> bytes{};
+    file_.ReadAt(0, bytes);
+    header_ = BmpHeader::From(bytes);
+    if (header_.compression != 0 || header_.signature != bmp::kSignature) return kUnknownType;
+    if (header_.bitsPerPixel != 24 && header_.bitsPerPixel != 8 && header_.bitsPerPixel != 4)
+      return kBitTypeNotSupported;
+    if (header_.bitsPerPixel == 24 && pixelSizeCode_ == kPixelSize8) return std::nullopt;
+    std::optional<RowLayout> layout = BoundHeader();
+    if (!layout) return kUnknownType;
+    layout_ = *layout;
+    if (header_.bitsPerPixel != 24) ReadColourTable();
+    DrawRows(x, y);
+    return std::nullopt;
+  }
+
+ private:
+  // Refuses what no picture can be: sizes that are not positive, a pixel
+  // offset inside the headers or past the end, rows too long for one read.
+  std::optional<RowLayout> BoundHeader() const {
+    RowLayout layout;
+    const uint32_t length = file_.length();
+    if (header_.infoHeaderBytes < bmp::kSmallestInfoHeader ||
+        header_.infoHeaderBytes > length - std::min(length, bmp::kFileHeaderBytes))
+      return std::nullopt;
+    layout.colourTable = bmp::kFileHeaderBytes + header_.infoHeaderBytes;
+    if (header_.pixelDataOffset < layout.colourTable || header_.pixelDataOffset > length)
+      return std::nullopt;
+    if (header_.width <= 0 || header_.height == 0 ||
+        header_.height == std::numeric_limits<int32_t>::min())
+      return std::nullopt;
+    layout.width = uint32_t(header_.width);
+    layout.topDown = header_.height < 0;
+    layout.height = uint32_t(layout.topDown ? -header_.height : header_.height);
+
+    const uint64_t rowBytes = (uint64_t(layout.width) * header_.bitsPerPixel + 7) / 8;
+    const uint64_t padded = (rowBytes + 3) & ~uint64_t(3);
+    if (padded > PictureFile::kLargestRead) return std::nullopt;
+    layout.rowBytes = uint32_t(rowBytes);
+    layout.stride = uint32_t(padded);
+    layout.firstRow = header_.pixelDataOffset;
+    if (header_.bitsPerPixel != 24) {
+      // Indexed rows are as long as the pixel data shared out among them. A
+      // file too short for that keeps the standard padding, so the rows it
+      // does hold land where they belong.
+      const uint32_t shared = (length - header_.pixelDataOffset) / layout.height;
+      if (shared >= layout.rowBytes && shared <= PictureFile::kLargestRead) layout.stride = shared;
+    }
+    return layout;
+  }
+
+  void ReadColourTable() {
+    const uint32_t entries = header_.bitsPerPixel == 8 ? 256 : 16;
+    std::vector<uint8_t> bytes(entries * 4);
+    file_.ReadAt(layout_.colourTable, bytes);
+    for (uint32_t i = 0; i < entries; ++i) {
+      const uint8_t* entry = &bytes[4 * i];
+      const uint32_t blue = entry[0], green = entry[1], red = entry[2];
+      switch (pixelSizeCode_) {
+        case kPixelSize15:
+          colours_[i] = blue / 8 + (green / 8) * 32 + (red / 8) * 1024;
+          break;
+        case kPixelSize16:
+          colours_[i] = blue / 8 + (green / 4) * 32 + (red / 8) * 2048;
+          break;
+        case kPixelSize32:
+          colours_[i] = Le32(entry);
+          break;
+        default:
+          machine_.Out(kDacWriteIndex, uint8_t(i));
+          machine_.Out(kDacData, uint8_t((red & 0xF8) / 4));
+          machine_.Out(kDacData, uint8_t((green & 0xF8) / 4));
+          machine_.Out(kDacData, uint8_t((blue & 0xF8) / 4));
+          break;
+      }
+    }
+  }
+
+  // Only the rows and columns that land on the surface are read and drawn.
+  void DrawRows(int16_t x, int16_t y) {
+    const video::SurfaceState& surface = library_.state();
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t(y));
+    const int64_t endRow =
+        std::min<int64_t>(layout_.height, int64_t(library_.GetScreenHeight()) - y);
+    const int64_t firstColumn = std::max<int64_t>(0, -int64_t(x));
+    const int64_t endColumn = std::min<int64_t>(layout_.width, int64_t(surface.width) - x);
+    if (firstRow >= endRow || firstColumn >= endColumn) return;
+    columns_ = {uint32_t(firstColumn), uint32_t(endColumn)};
+    pixelBytes_ = surface.bytesPerPixel;
+
+    ConventionalBlock raw(dos_, layout_.stride, false);
+    ConventionalBlock piece(
+        dos_, std::min(columns_.end - columns_.first, kPieceColumns) * pixelBytes_, false);
+    if (!raw.valid() || !piece.valid()) return;
+    rowBytes_.resize(layout_.stride);
+    converted_.resize(size_t(std::min(columns_.end - columns_.first, kPieceColumns)) * pixelBytes_);
+    for (int64_t j = firstRow; j < endRow; ++j) {
+      const uint32_t stored = layout_.topDown ? uint32_t(j) : layout_.height - 1 - uint32_t(j);
+      ReadRow(stored, raw);
+      DrawRow(int16_t(y + j), x, raw, piece);
+    }
+  }
+
+  // One DOS read of the stored row; whatever the file lacks of it reads as 0.
+  void ReadRow(uint32_t stored, const ConventionalBlock& raw) {
+    const uint64_t position = uint64_t(layout_.firstRow) + uint64_t(stored) * layout_.stride;
+    uint32_t arrived = 0;
+    if (position < file_.length())
+      arrived = file_.ReadInto(uint32_t(position), raw.at(), uint16_t(layout_.stride));
+    if (arrived < layout_.stride) {
+      std::vector<uint8_t> zeros(layout_.stride - arrived, 0);
+      machine_.memory().Write(raw.at(uint16_t(arrived)), zeros.data(), zeros.size());
+    }
+  }
+
+  void DrawRow(int16_t screenY, int16_t x, const ConventionalBlock& raw,
+               const ConventionalBlock& piece) {
+    if (header_.bitsPerPixel == 8 && pixelSizeCode_ == kPixelSize8) {
+      // The stored bytes are the screen's pixels.
+      library_.PutRow(screenY, int16_t(x + columns_.first), int16_t(x + columns_.end - 1),
+                      raw.at(uint16_t(columns_.first)).offset, raw.segment());
+      return;
+    }
+    machine_.memory().Read(raw.at(), rowBytes_.data(), layout_.stride);
+    for (uint32_t first = columns_.first; first < columns_.end; first += kPieceColumns) {
+      const uint32_t end = std::min(columns_.end, first + kPieceColumns);
+      for (uint32_t column = first; column < end; ++column)
+        PutPixelBytes(&converted_[size_t(column - first) * pixelBytes_], Pixel(column),
+                      pixelBytes_);
+      machine_.memory().Write(piece.at(), converted_.data(), size_t(end - first) * pixelBytes_);
+      library_.PutRow(screenY, int16_t(x + first), int16_t(x + end - 1), piece.at().offset,
+                      piece.segment());
+    }
+  }
+
+  // The screen pixel for one column of the row just read.
+  uint32_t Pixel(uint32_t column) const {
+    switch (header_.bitsPerPixel) {
+      case 4: {
+        const uint8_t both = rowBytes_[column / 2];
+        const uint8_t index = column % 2 == 0 ? both >> 4 : both & 0x0F;
+        return pixelSizeCode_ == kPixelSize8 ? index : colours_[index];
+      }
+      case 8:
+        return colours_[rowBytes_[column]];
+      default:
+        return TrueColour(&rowBytes_[size_t(column) * 3]);
+    }
+  }
+
+  uint32_t TrueColour(const uint8_t* bgr) const {
+    const uint32_t blue = bgr[0], green = bgr[1], red = bgr[2];
+    switch (pixelSizeCode_) {
+      case kPixelSize15:
+        return (red / 8) * 1024 + (green / 8) * 32 + blue / 8;
+      case kPixelSize16:
+        return (red / 8) * 2048 + (green / 4) * 32 + blue / 8;
+      default:
+        return blue | green << 8 | red << 16 | 0x20u << 24;
+    }
+  }
+
+  struct Columns {
+    uint32_t first = 0, end = 0;
+  };
+
+  PictureFile& file_;
+  DosRequests& dos_;
+  platform::Machine& machine_;
+  video::Library& library_;
+  const int16_t pixelSizeCode_;
+  BmpHeader header_{};
+  RowLayout layout_;
+  Columns columns_;
+  uint32_t pixelBytes_ = 1;
+  std::array<uint32_t, 256> colours_{};
+  std::vector<uint8_t> rowBytes_;
+  std::vector<uint8_t> converted_;
+};
+
+std::string WithoutTrailingBlanks(const std::string& name) {
+  const size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+}  // namespace
+
+void Services::LoadBmp(std::string& fileName, int16_t& x, int16_t& y) {
+  if (fileName.empty()) return;
+  if (fileName.find('.') == std::string::npos) fileName = WithoutTrailingBlanks(fileName) + ".bmp";
+  DosRequests dos(machine_, in_, out_);
+  PictureFile file(dos, fileName);
+  BmpReader reader(file, library_, state_.PixelSizeCode);
+  if (auto message = reader.Load(x, y)) RefusePicture(std::string(*message), file);
+}
+
+}  // namespace gfx

@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/dos_requests.h"
+#include "gfx/picture_file.h"
+#include "gfx/services.h"
+#include "platform/machine.h"
+#include "video/library.h"
+
+namespace gfx {
+
+namespace {
+
+// The parts of a GIF87a file read, in order:
+//
+//   "GIF87a"; the logical screen: width, height (16-bit, little-endian), flags
+//   (bit 7: global colour table; bits 0-2: 2^(n+1) entries), background index,
+//   aspect (0); the global colour table, red, green, blue an entry; blocks
+//   introduced by "!" (extension: label, then sub-blocks) until "," (image):
+//   left, top, width, height, flags (bit 7: local colour table, bit 6:
+//   interlaced); the minimum code size; the data in sub-blocks, each a length
+//   byte and that many bytes, the last of length 0.
+namespace gif {
+constexpr std::string_view kSignature = "GIF87a";
+constexpr uint8_t kExtension = '!';
+constexpr uint8_t kImage = ',';
+constexpr uint8_t kColourTableFlag = 0x80;
+constexpr uint8_t kInterlacedFlag = 0x40;
+constexpr uint32_t kTableSize = 4096;
+constexpr uint32_t kWidestCode = 12;
+// With 2^m roots and two control codes, the table holds codes of m up to 11.
+constexpr uint32_t kLargestRootBits = 11;
+// No previous code: the start of the data, or just after a clear code.
+constexpr uint32_t kNoCode = 0xFFFFFFFF;
+}  // namespace gif
+
+constexpr std::string_view kNotGif87a = "Not a GIF87a file.(";
+constexpr std::string_view kBadScreenDescriptor = "Bad screen descriptor.";
+constexpr std::string_view kUnknownExtension = "Unknown extension type.";
+constexpr std::string_view kLocalColourMaps = "Can't handle local colormaps.";
+
+constexpr uint16_t kDacWriteIndex = 0x3C8;
+constexpr uint16_t kDacData = 0x3C9;
+
+// Where the next pixel goes: rows left to right, plain or in the four passes
+// of an interlaced image. Positions stay 32-bit, so no image rectangle can
+// wrap a 16-bit coordinate round onto the screen.
+class PixelPlacement {
+ public:
+  PixelPlacement(uint32_t left, uint32_t top, uint32_t width, uint32_t height, bool interlaced)
+      : left_(left),
+        top_(top),
+        right_(left + width),
+        bottom_(top + height),
+        interlaced_(interlaced),
+        x_(left),
+        y_(top),
+        complete_(width == 0 || height == 0) {}
+
+  int32_t x() const { return int32_t(x_); }
+  int32_t y() const { return int32_t(y_); }
+  // Past the last pixel of the image: nothing more belongs to it.
+  bool complete() const { return complete_; }
+
+  void Advance() {
+    if (++x_ < right_) return;
+    x_ = left_;
+    y_ += interlaced_ ? kPasses[pass_].step : 1;
+    if (y_ < bottom_) return;
+    if (!interlaced_) {
+      complete_ = true;
+      return;
+    }
+    // Passes that start below a short image have no rows at all.
+    do {
+      if (++pass_ == kPasses.size()) {
+        complete_ = true;
+        return;
+      }
+      y_ = top_ + kPasses[pass_].start;
+    } while (y_ >= bottom_);
+  }
+
+ private:
+  struct Pass {
+    uint32_t start, step;
+  };
+  static constexpr std::array<Pass, 4> kPasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+
+  uint32_t left_, top_, right_, bottom_;
+  bool interlaced_;
+  uint32_t x_, y_;
+  size_t pass_ = 0;
+  bool complete_;
+};
+
+// The image data's codes, least significant bit first, across sub-blocks.
+class CodeReader {
+ public:
+  explicit CodeReader(ByteStream& in) : in_(in) {}
+
+  // Nothing once the data has run out: the end of the file, or the
+  // terminating sub-block of length 0 where more bits were needed.
+  std::optional<uint32_t> Next(uint32_t width) {
+    while (bitCount_ < width) {
+      if (blockLeft_ == 0) {
+        blockLeft_ = in_.Next();
+        if (in_.ended() || blockLeft_ == 0) return std::nullopt;
+      }
+      const uint8_t byte = in_.Next();
+      if (in_.ended()) return std::nullopt;
+      --blockLeft_;
+      bits_ |= uint32_t(byte) << bitCount_;
+      bitCount_ += 8;
+    }
+    const uint32_t code = bits_ & ((1u << width) - 1);
+    bits_ >>= width;
+    bitCount_ -= width;
+    return code;
+  }
+
+ private:
+  ByteStream& in_;
+  uint32_t bits_ = 0, bitCount_ = 0;
+  uint32_t blockLeft_ = 0;
+};
+
+struct ImageDescriptor {
+  uint32_t left = 0, top = 0, width = 0, height = 0;
+  uint8_t flags = 0;
+};
+
+// One load: check the signature, read and bound the screen and the image
+// descriptors, then decode.
+class GifReader {
+ public:
+  GifReader(PictureFile& file, video::Library& library)
+      : file_(file), machine_(file.dos().machine()), library_(library), in_(file, 0) {}
+
+  std::optional<std::string> Load(int16_t limitX, int16_t limitY) {
+    std::string signature;
+    for (size_t i = 0; i < gif::kSignature.size(); ++i) {
+      const uint8_t byte = in_.Next();
+      if (!in_.ended()) signature += char(byte);
+    }
+    if (signature != gif::kSignature) return std::string(kNotGif87a) + signature + ")";
+    in_.NextWord();  // the logical screen's width and height, which place nothing
+    in_.NextWord();
+    const uint8_t screenFlags = in_.Next();
+    const uint8_t background = in_.Next();
+    if (in_.Next() != 0) return std::string(kBadScreenDescriptor);
+    std::vector<uint8_t> colourTable;
+    if (screenFlags & gif::kColourTableFlag) {
+      colourTable.resize(3u << ((screenFlags & 0x07) + 1));
+      for (uint8_t& byte : colourTable) byte = in_.Next();
+    }
+    if (auto message = SkipToImage()) return message;
+    const ImageDescriptor image = ReadImageDescriptor();
+    if (image.flags & gif::kColourTableFlag) return std::string(kLocalColourMaps);
+    const uint32_t rootBits = in_.Next();
+
+    if (!colourTable.empty()) {
+      machine_.Out(kDacWriteIndex, 0);
+      for (uint8_t byte : colourTable) machine_.Out(kDacData, byte / 4);
+    }
+    library_.FillBox(1, 1, limitX, limitY, background);
+    if (rootBits <= gif::kLargestRootBits) Decode(image, rootBits, limitX, limitY);
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<std::string> SkipToImage() {
+    for (;;) {
+      const uint8_t separator = in_.Next();
+      if (separator == gif::kImage) return std::nullopt;
+      if (separator != gif::kExtension) return std::string(kUnknownExtension);
+      in_.Next();  // the label
+      // The end of the file reads as the terminating block.
+      for (uint32_t length = in_.Next(); length != 0; length = in_.Next())
+        for (uint32_t i = 0; i < length; ++i) in_.Next();
+    }
+  }
+
+  ImageDescriptor ReadImageDescriptor() {
+    ImageDescriptor image;
+    image.left = in_.NextWord();
+    image.top = in_.NextWord();
+    image.width = in_.NextWord();
+    image.height = in_.NextWord();
+    image.flags = in_.Next();
+    return image;
+  }
+
+  void Decode(const ImageDescriptor& image, uint32_t rootBits, int16_t limitX, int16_t limitY) {
+    PixelPlacement placement(image.left, image.top, image.width, image.height,
+                             image.flags & gif::kInterlacedFlag);
+    CodeReader codes(in_);
+    const uint32_t clear = 1u << rootBits, end = clear + 1, firstFree = clear + 2;
+    uint32_t nextFree = firstFree, width = rootBits + 1, mask = (1u << width) - 1;
+    uint32_t previous = gif::kNoCode;
+    uint32_t firstCharacter = 0;
+
+    auto draw = [&](uint32_t colour) {
+      if (placement.complete()) return;
+      // Both limits hold 16-bit values, so a pixel inside them has 16-bit coordinates.
+      if (placement.x() < limitX && placement.y() < limitY)
+        library_.PutPixel(int16_t(placement.x()), int16_t(placement.y()), video::Color(colour));
+      placement.Advance();
+    };
+
+    while (!placement.complete() && placement.y() < limitY) {
+      std::optional<uint32_t> code = codes.Next(width);
+      if (!code || *code == end) return;
+      if (*code == clear) {
+        nextFree = firstFree;
+        width = rootBits + 1;
+        mask = (1u << width) - 1;
+        previous = gif::kNoCode;
+        continue;
+      }
+      if (previous == gif::kNoCode) {
+        // The first code of the data or after a clear must be a root.
+        if (*code >= clear) return;
+        draw(*code);
+        previous = firstCharacter = *code;
+        continue;
+      }
+      if (*code > nextFree) return;  // damaged data: what was drawn stays
+
+      uint32_t walk = *code;
+      stackSize_ = 0;
+      if (walk == nextFree) {
+        stack_[stackSize_++] = uint16_t(firstCharacter);
+        walk = previous;
+      }
+      while (walk >= firstFree) {
+        if (stackSize_ == stack_.size()) return;
+        stack_[stackSize_++] = suffix_[walk];
+        walk = prefix_[walk];
+      }
+      firstCharacter = walk;
+      draw(walk);
+      while (stackSize_ > 0) draw(stack_[--stackSize_]);
+
+      if (nextFree < gif::kTableSize) {
+        prefix_[nextFree] = uint16_t(previous);
+        suffix_[nextFree] = uint16_t(firstCharacter);
+        ++nextFree;
+        if (nextFree > mask && width < gif::kWidestCode) {
+          ++width;
+          mask = mask * 2 + 1;
+        }
+      }
+      previous = *code;
+    }
+  }
+
+  PictureFile& file_;
+  platform::Machine& machine_;
+  video::Library& library_;
+  ByteStream in_;
+  std::array<uint16_t, gif::kTableSize> prefix_{};
+  std::array<uint16_t, gif::kTableSize> suffix_{};
+  std::array<uint16_t, gif::kTableSize> stack_{};
+  size_t stackSize_ = 0;
+};
+
+bool EndsWithGifExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string last = name.substr(name.size() - 4);
+  for (char& c : last) c = char(std::toupper(uint8_t(c)));
+  return last == ".GIF";
+}
+
+}  // namespace
+
+void Services::LoadGif(std::string& fileName, int16_t& limitX, int16_t& limitY) {
+  if (!EndsWithGifExtension(fileName)) fileName += ".GIF";
+  DosRequests dos(machine_, in_, out_);
+  PictureFile file(dos, fileName);
+  auto reader = std::make_unique<GifReader>(file, library_);
+  if (auto message = reader->Load(limitX, limitY)) RefusePicture(*message, file);
+}
+
+}  // namespace gfx

@@ -1,0 +1,83 @@
+#include "gfx/picture_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/services.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "video/library.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr uint8_t kKeyboardVector = 0x16;
+
+}  // namespace
+
+PictureFile::PictureFile(DosRequests& dos, const std::string& name) : dos_(dos) {
+  handle_ = dos_.OpenFile(name, kOpenForReading);
+  if (!handle_) {
+    // Only a name that leads nowhere yet gets a file; one DOS will not open
+    // (read-protected, a folder) is left alone and reads as empty.
+    if (dos_.lastError() == kDosFileNotFound) handle_ = dos_.CreateFile(name);
+    return;
+  }
+  if (auto end = dos_.Seek(*handle_, kSeekFromEnd, 0)) length_ = *end;
+}
+
+void PictureFile::Close() {
+  if (handle_) dos_.CloseFile(*handle_);
+  handle_.reset();
+}
+
+uint32_t PictureFile::ReadInto(uint32_t position, platform::FarPtr into, uint16_t count) {
+  if (!handle_ || position >= length_) return 0;
+  count = uint16_t(std::min<uint32_t>(count, length_ - position));
+  if (count == 0 || !dos_.Seek(*handle_, kSeekFromStart, position)) return 0;
+  auto read = dos_.ReadFile(*handle_, into, count);
+  return read ? std::min<uint32_t>(*read, count) : 0;
+}
+
+uint32_t PictureFile::ReadAt(uint32_t position, std::span<uint8_t> into) {
+  std::fill(into.begin(), into.end(), uint8_t(0));
+  if (!transfer_) transfer_.emplace(dos_, ByteStream::kBlockBytes, false);
+  if (!transfer_->valid()) return 0;
+  uint32_t arrived = 0;
+  while (arrived < into.size()) {
+    if (position >= length_) break;
+    uint32_t wanted =
+        std::min({uint32_t(into.size()) - arrived, transfer_->size(), length_ - position});
+    uint32_t got = ReadInto(position, transfer_->at(), uint16_t(wanted));
+    if (got == 0) break;
+    dos_.machine().memory().Read(transfer_->at(), into.data() + arrived, got);
+    arrived += got;
+    position += got;
+  }
+  return arrived;
+}
+
+bool ByteStream::Refill() {
+  index_ = 0;
+  filled_ = ended_ ? 0 : file_.ReadAt(next_, block_);
+  next_ += filled_;
+  if (filled_ == 0) {
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+void Services::RefusePicture(std::string message, PictureFile& file) {
+  int16_t x = 0, y = 0;
+  int32_t foreground = 15, background = 0;
+  PrintText(x, y, message, foreground, background);
+  file.Close();
+  in_.ax = 0x0000;
+  CallInterrupt(kKeyboardVector);
+  ShutdownGraphics();
+  throw platform::ProgramEnd(platform::kExitFatal);
+}
+
+}  // namespace gfx

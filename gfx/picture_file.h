@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/dos_requests.h"
+#include "platform/far_ptr.h"
+
+namespace gfx {
+
+// A picture file opened the way the loaders open theirs: for reading, and
+// created empty when no file of that name exists. Every read goes through DOS
+// into conventional memory; nothing past the end of the file is ever asked
+// for, so no position or size taken from the file can lead a read astray.
+class PictureFile {
+ public:
+  static constexpr uint32_t kLargestRead = 0xFFFF;
+
+  PictureFile(DosRequests& dos, const std::string& name);
+  ~PictureFile() { Close(); }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  uint32_t length() const { return length_; }
+  DosRequests& dos() { return dos_; }
+  void Close();
+
+  // Reads up to count bytes from position with one DOS read into conventional
+  // memory at `into`; answers how many arrived (none past the end).
+  uint32_t ReadInto(uint32_t position, platform::FarPtr into, uint16_t count);
+  // The same into host memory, a block at a time; what lies past the end of
+  // the file reads as zeros. Answers how many bytes came from the file.
+  uint32_t ReadAt(uint32_t position, std::span<uint8_t> into);
+
+ private:
+  DosRequests& dos_;
+  std::optional<uint16_t> handle_;
+  uint32_t length_ = 0;
+  std::optional<ConventionalBlock> transfer_;
+};
+
+// The file's bytes in order from a position, fetched a block at a time. Past
+// the end of the file every byte reads as 0 and ended() is true.
+class ByteStream {
+ public:
+  static constexpr uint32_t kBlockBytes = 0x4000;
+
+  ByteStream(PictureFile& file, uint32_t position)
+      : file_(file), next_(position), block_(kBlockBytes) {}
+
+  uint8_t Next() {
+    if (index_ == filled_ && !Refill()) return 0;
+    return block_[index_++];
+  }
+  uint16_t NextWord() {
+    uint8_t low = Next();
+    return uint16_t(low | Next() << 8);
+  }
+  bool ended() const { return ended_; }
+
+ private:
+  bool Refill();
+
+  PictureFile& file_;
+  uint32_t next_;  // file position of the byte after the block
+  std::vector<uint8_t> block_;
+  uint32_t index_ = 0, filled_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace gfx
