@@ -364,6 +364,7 @@ def make_gif():
     write("gif", "width_0.gif", gif_file(0, 2, FOUR, data, 2))
     write("gif", "height_0.gif", gif_file(3, 0, FOUR, data, 2))
     write("gif", "screen_0x0.gif", gif_file(3, 2, FOUR, data, 2, screen=(0, 0)))
+    write("gif", "screen_0x0.rgb", b"".join(bytes(FOUR[p]) for p in pixels))
     write("gif", "far_outside.gif", gif_file(3, 2, FOUR, data, 2, left=65000, top=65000))
     write("gif", "straddles_limits.gif", gif_file(3, 2, FOUR, data, 2, left=32766, top=0))
     write("gif", "huge_image.gif", gif_file(65535, 65535, FOUR, data, 2))
@@ -371,8 +372,8 @@ def make_gif():
     write("gif", "more_pixels_than_image.gif", gif_file(2, 2, FOUR, data, 2))
     for bits in (0, 1, 9, 12, 255):
         write("gif", f"code_size_{bits}.gif", gif_file(3, 2, FOUR, data, bits))
-    # Clear, 0, 1, then 7 while the next free code is 6 (3 bits each).
-    damaged = pack_codes([(4, 3), (0, 3), (1, 3), (7, 3), (2, 3), (5, 3)])
+    # Clear, 0, then 7 while the next free code is 6 (3 bits each).
+    damaged = pack_codes([(4, 3), (0, 3), (7, 3), (2, 3), (5, 3)])
     write("gif", "code_above_next_free.gif", gif_file(3, 2, FOUR, sub_blocks(damaged), 2))
     # After a clear, a code that is no root; a clear, an end code.
     write("gif", "clear_then_table_code.gif",
