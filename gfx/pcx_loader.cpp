@@ -33,6 +33,7 @@ constexpr uint8_t kRunFlag = 0xC0;
 constexpr std::string_view kUnknownType = "Unknown type.";
 constexpr std::string_view kNotAnEightBitImage = "Not an 8 bit image.";
 
+constexpr uint16_t kSolid = 0xFFFF;  // the line pattern of a run
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 
@@ -109,7 +110,7 @@ class PcxReader {
       library_.PutPixel(int16_t(first), int16_t(top), colour);
       return;
     }
-    library_.FillSpan(int16_t(top), int16_t(first), int16_t(last), colour);
+    library_.DrawLine(int16_t(first), int16_t(top), int16_t(last), int16_t(top), colour, kSolid);
   }
 
   PictureFile& file_;
