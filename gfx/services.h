@@ -122,6 +122,16 @@ class Services {
   void GetSpriteInto(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
                      std::vector<uint8_t>& sprite);
   void PutSpriteFrom(int16_t& x, int16_t& y, std::vector<uint8_t>& sprite);
+  // The sprite as the texture of a triangle; texels outside it draw nothing.
+  void DrawTexturedTriangle(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t& x3,
+                            int16_t& y3, int16_t& s1, int16_t& t1, int16_t& s2, int16_t& t2,
+                            int16_t& s3, int16_t& t3, std::vector<uint8_t>& sprite);
+  // Turned by angle degrees and scaled about the screen point (cx, cy).
+  void DrawRotatedSprite(int16_t& cx, int16_t& cy, int16_t& angle, float& scale,
+                         std::vector<uint8_t>& sprite);
+  // The sprite's own box at (x, y) filled with its picture turned and zoomed.
+  void DrawSpriteTurned(int16_t& x, int16_t& y, int16_t& angle, float& scale,
+                        std::vector<uint8_t>& sprite);
 
   // The mouse driver's position, ranges, speed, and the pointer image (16 by
   // 16 pixels in the surface's format, row by row).
