@@ -41,6 +41,14 @@ class AllegroPeer : public Peer {
     for (const Point& at : positions) textout_ex(screen_, font, kText, at.x, at.y, 15, 1);
     return true;
   }
+  void DrawLines(const std::vector<Line>& lines) override {
+    for (const Line& l : lines) line(screen_, l.from.x, l.from.y, l.to.x, l.to.y, l.colour);
+  }
+  void FillTriangles(const std::vector<Triangle>& triangles) override {
+    for (const Triangle& t : triangles)
+      triangle(screen_, t.corners[0].x, t.corners[0].y, t.corners[1].x, t.corners[1].y,
+               t.corners[2].x, t.corners[2].y, t.colour);
+  }
   uint8_t Pixel(int x, int y) override { return uint8_t(getpixel(screen_, x, y)); }
 
  private:

@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <vector>
+
 #include "bench/workloads.h"
 
 namespace bench {
@@ -17,8 +19,17 @@ class SdlPeer : public Peer {
       std::copy(pixels.begin() + y * 16, pixels.begin() + y * 16 + 16,
                 static_cast<uint8_t*>(sprite_->pixels) + y * sprite_->pitch);
     SDL_SetColorKey(sprite_, SDL_TRUE, 0);
+    // Lines and triangles go through the software renderer on the same
+    // surface. It maps a colour to the nearest palette entry, so every entry
+    // gets a colour of its own: index i is the grey (i, i, i).
+    SDL_Color greys[256];
+    for (int i = 0; i < 256; ++i) greys[i] = SDL_Color{Uint8(i), Uint8(i), Uint8(i), 255};
+    SDL_SetPaletteColors(screen_->format->palette, greys, 0, 256);
+    renderer_ = SDL_CreateSoftwareRenderer(screen_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   }
   ~SdlPeer() override {
+    SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(sprite_);
     SDL_FreeSurface(screen_);
   }
@@ -48,13 +59,40 @@ class SdlPeer : public Peer {
     }
   }
   bool Texts(const std::vector<Point>&) override { return false; }
+  void DrawLines(const std::vector<Line>& lines) override {
+    for (const Line& line : lines) {
+      const Uint8 grey = Uint8(line.colour);
+      SDL_SetRenderDrawColor(renderer_, grey, grey, grey, 255);
+      SDL_RenderDrawLine(renderer_, line.from.x, line.from.y, line.to.x, line.to.y);
+    }
+    SDL_RenderFlush(renderer_);
+  }
+  // All the triangles in one call, as the renderer is meant to be fed. Making
+  // the vertex list costs a few microseconds of the pass.
+  void FillTriangles(const std::vector<Triangle>& triangles) override {
+    MakeVertices(triangles);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), int(vertices_.size()), nullptr, 0);
+    SDL_RenderFlush(renderer_);
+  }
   uint8_t Pixel(int x, int y) override {
     return static_cast<uint8_t*>(screen_->pixels)[y * screen_->pitch + x];
   }
 
  private:
+  void MakeVertices(const std::vector<Triangle>& triangles) {
+    vertices_.clear();
+    for (const Triangle& triangle : triangles) {
+      const Uint8 grey = Uint8(triangle.colour);
+      for (const Point& corner : triangle.corners)
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{float(corner.x), float(corner.y)},
+                                       SDL_Color{grey, grey, grey, 255}, SDL_FPoint{0, 0}});
+    }
+  }
+
   SDL_Surface* screen_;
   SDL_Surface* sprite_;
+  SDL_Renderer* renderer_;
+  std::vector<SDL_Vertex> vertices_;
 };
 
 }  // namespace

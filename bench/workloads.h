@@ -68,6 +68,46 @@ inline std::vector<Point> TextPositions() {
   return points;
 }
 
+constexpr int kLineCount = 10000;
+struct Line {
+  Point from, to;
+  int colour;
+};
+inline std::vector<Line> Lines() {
+  SplitMix64 random(6);
+  std::vector<Line> lines;
+  for (int i = 0; i < kLineCount; ++i) {
+    Line line;
+    line.from.x = random.Below(640);
+    line.from.y = random.Below(480);
+    line.to.x = random.Below(640);
+    line.to.y = random.Below(480);
+    line.colour = 1 + random.Below(255);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+constexpr int kTriangleCount = 10000;
+struct Triangle {
+  Point corners[3];
+  int colour;
+};
+inline std::vector<Triangle> Triangles() {
+  SplitMix64 random(7);
+  std::vector<Triangle> triangles;
+  for (int i = 0; i < kTriangleCount; ++i) {
+    Triangle triangle;
+    for (Point& corner : triangle.corners) {
+      corner.x = random.Below(640);
+      corner.y = random.Below(480);
+    }
+    triangle.colour = 1 + random.Below(255);
+    triangles.push_back(triangle);
+  }
+  return triangles;
+}
+
 // A peer library: draws each workload into its own 8-bit 640 by 480 surface
 // and lets the harness read the surface back.
 class Peer {
@@ -80,6 +120,8 @@ class Peer {
   virtual void Sprites(const std::vector<Point>& positions) = 0;
   virtual bool Texts(const std::vector<Point>& positions) = 0;  // false: not offered
   virtual int TextCellPixels() const { return 8 * 8; }
+  virtual void DrawLines(const std::vector<Line>& lines) = 0;
+  virtual void FillTriangles(const std::vector<Triangle>& triangles) = 0;
   virtual uint8_t Pixel(int x, int y) = 0;
 };
 

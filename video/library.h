@@ -15,6 +15,8 @@ class Machine;
 
 namespace video {
 
+struct LineWalk;
+
 // The low-level drawing layer: one current surface (the screen through the VESA
 // window, or an EMS block through the page frame), fills, sprites and rows, the
 // software mouse pointer, text, and extended-memory storage. Every argument is
@@ -189,6 +191,9 @@ class Library {
     uint8_t* window = nullptr;
   };
   void PlotOnPath(int32_t x, int32_t y, const uint8_t* value, uint32_t size, PathBank& cache);
+  bool AddressesFollowSteps(int16_t x1, int16_t y1, int16_t x2, int16_t y2) const;
+  template <uint32_t Size>
+  void DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* value, uint16_t pattern);
 
   // Display pages.
   void ProgramDisplayStart();

@@ -146,35 +146,107 @@ void Library::PlotOnPath(int32_t x, int32_t y, const uint8_t* value, uint32_t si
 
 // --- Lines.
 
+// Bresenham's walk of one line: the pixel count, the error term and its two
+// increments, and where the two kinds of step go.
+struct LineWalk {
+  int32_t count;  // pixels, the first at the start
+  int32_t d, plainIncrement, diagonalIncrement;
+  int32_t plainX, plainY, stepX, stepY;
+};
+
+namespace {
+
+LineWalk WalkOf(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const int32_t dx = std::abs(int32_t(x2) - x1), dy = std::abs(int32_t(y2) - y1);
+  const int32_t stepX = x2 < x1 ? -1 : 1, stepY = y2 < y1 ? -1 : 1;
+  // Equal distances go y-major.
+  const bool xMajor = dy < dx;
+  const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  return LineWalk{major + 1,          2 * minor - major,  2 * minor, 2 * (minor - major),
+                  xMajor ? stepX : 0, xMajor ? 0 : stepY, stepX,     stepY};
+}
+
+// Bit 15 governs the first pixel; after 16 pixels the pattern repeats.
+inline bool NextPatternBit(uint16_t& pattern) {
+  const bool drawn = pattern & 0x8000;
+  pattern = uint16_t(pattern << 1 | pattern >> 15);
+  return drawn;
+}
+
+}  // namespace
+
 void Library::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour,
                        uint16_t pattern) {
   const uint32_t packed = PackColor(colour);
   uint8_t value[4];
   std::memcpy(value, &packed, 4);
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
-  const int32_t dx = std::abs(int32_t(x2) - x1), dy = std::abs(int32_t(y2) - y1);
-  const int32_t stepX = x2 < x1 ? -1 : 1, stepY = y2 < y1 ? -1 : 1;
-  // Equal distances go y-major.
-  const bool xMajor = dy < dx;
-  const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  const int32_t plainX = xMajor ? stepX : 0, plainY = xMajor ? 0 : stepY;
-  const int32_t plainIncrement = 2 * minor, diagonalIncrement = 2 * (minor - major);
-  int32_t d = 2 * minor - major;
+  LineWalk walk = WalkOf(x1, y1, x2, y2);
+  // A line with both ends on the surface has all its pixels there, and their
+  // addresses follow from the steps alone.
+  if (InsideSurface(x1, y1) && InsideSurface(x2, y2) && AddressesFollowSteps(x1, y1, x2, y2)) {
+    switch (size) {
+      case 1:
+        return DrawInsideLine<1>(LinearAddress(x1, y1), walk, value, pattern);
+      case 2:
+        return DrawInsideLine<2>(LinearAddress(x1, y1), walk, value, pattern);
+      case 4:
+        return DrawInsideLine<4>(LinearAddress(x1, y1), walk, value, pattern);
+    }
+  }
   int32_t x = x1, y = y1;
   PathBank cache;
-  for (int32_t n = 0; n <= major; ++n) {
-    // Bit 15 governs the first pixel; after 16 pixels the pattern repeats.
-    const bool drawn = pattern & 0x8000;
-    pattern = uint16_t(pattern << 1 | pattern >> 15);
-    if (drawn) PlotOnPath(x, y, value, size, cache);
-    if (d < 0) {
-      x += plainX;
-      y += plainY;
-      d += plainIncrement;
+  for (int32_t n = 0; n < walk.count; ++n) {
+    if (NextPatternBit(pattern)) PlotOnPath(x, y, value, size, cache);
+    if (walk.d < 0) {
+      x += walk.plainX;
+      y += walk.plainY;
+      walk.d += walk.plainIncrement;
     } else {
-      x += stepX;
-      y += stepY;
-      d += diagonalIncrement;
+      x += walk.stepX;
+      y += walk.stepY;
+      walk.d += walk.diagonalIncrement;
+    }
+  }
+}
+
+bool Library::AddressesFollowSteps(int16_t x1, int16_t y1, int16_t x2, int16_t y2) const {
+  // Neither the row nor the column sum wraps anywhere between the two ends.
+  auto row = [&](int16_t y) { return int32_t(y) + state_.yOrigin; };
+  auto column = [&](int16_t x) { return (int32_t(x) + state_.xOrigin) << state_.pixelShift; };
+  return std::min(row(y1), row(y2)) >= 0 && std::max(row(y1), row(y2)) <= 0xFFFF &&
+         std::min(column(x1), column(x2)) >= 0 && std::max(column(x1), column(x2)) <= 0xFFFF;
+}
+
+template <uint32_t Size>
+void Library::DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* value,
+                             uint16_t pattern) {
+  const int32_t stepX = walk.stepX * int32_t(Size);
+  const int32_t stepY = walk.stepY * int32_t(state_.bytesPerLine);
+  const int32_t plainStep = walk.plainX ? stepX : stepY, diagonalStep = stepX + stepY;
+  uint32_t bank = ~0u;
+  uint8_t* window = nullptr;
+  for (int32_t n = 0; n < walk.count; ++n) {
+    if (NextPatternBit(pattern)) {
+      const uint16_t offset = uint16_t(linear);
+      if (linear >> 16 != bank) {
+        bank = linear >> 16;
+        SelectBank(uint16_t(bank));
+        window = window_.Writable(state_.surfaceSegment);
+      }
+      if (window && offset + Size <= BankWindow::kSize) {
+        std::memcpy(window + offset, value, Size);
+      } else {
+        StoreBytes(linear, value, Size);
+        bank = ~0u;  // the store may have moved on to the next bank
+      }
+    }
+    if (walk.d < 0) {
+      linear += uint32_t(plainStep);
+      walk.d += walk.plainIncrement;
+    } else {
+      linear += uint32_t(diagonalStep);
+      walk.d += walk.diagonalIncrement;
     }
   }
 }

@@ -94,6 +94,24 @@ TEST_F(LinesTest, ALineAcrossABankEndLandsInBothBanksAtEveryGranularity) {
   }
 }
 
+// The same lines on page 2 land 960 lines further on, byte for byte.
+TEST_F(LinesTest, LinesOnAnotherPageAreTheSameLines) {
+  auto draw = [&] {
+    library->DrawLine(3, 470, 630, 2, 0x11, 0xFFFF);
+    library->DrawLine(600, 5, 20, 400, 0x12, 0xF0F0);
+    library->DrawLine(-40, 300, 700, 310, 0x13, 0xFFFF);
+    library->DrawLine(320, 0, 321, 479, 0x14, 0xCCCC);
+  };
+  Start();
+  draw();
+  const std::vector<uint8_t> page0 = Bytes(0, 640 * 480);
+  Start();
+  library->SetDrawPage(2);
+  draw();
+  EXPECT_EQ(Bytes(2 * 640 * 480, 640 * 480), page0);
+  EXPECT_EQ(Bytes(0, 2 * 640 * 480), std::vector<uint8_t>(2 * 640 * 480, 0));
+}
+
 TEST_F(LinesTest, BankChangesOnlyWhereTheLineCrossesABankEnd) {
   Start();
   library->DrawLine(0, 0, 639, 99, 1, 0xFFFF);  // all of it in bank 0
