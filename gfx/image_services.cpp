@@ -71,6 +71,20 @@ void Services::CaptureEmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y
                        size.heightMinus1, size.widthMinus1, size.heightMinus1);
 }
 
+void Services::CaptureEmsImage(int16_t& imageX, int16_t& imageY, uint16_t& handle, int16_t& x1,
+                               int16_t& y1, int16_t& x2, int16_t& y2) {
+  EnsureXmsBlock();
+  DosRequests dos(machine_, in_, out_);
+  ImageSizeTables tables(library_, dos, state_.XmsHandle);
+  const Size rectangle = RectangleSize(x1, y1, x2, y2);
+  const Size image{int16_t(rectangle.widthMinus1 + imageX),
+                   int16_t(rectangle.heightMinus1 + imageY)};
+  tables.SetEmsSize(handle, image);
+  library_.ScreenToEms(std::min(x1, x2), std::min(y1, y2), handle, imageX, imageY,
+                       image.widthMinus1, image.heightMinus1, image.widthMinus1,
+                       image.heightMinus1);
+}
+
 void Services::DrawEmsImage(int16_t& x, int16_t& y, uint16_t& handle) {
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);

@@ -107,6 +107,10 @@ class Services {
   // the caller. With no extended-memory block the draws do nothing.
   void DefineEmsImage(uint16_t& handle, int16_t& width, int16_t& height, int16_t& slot);
   void CaptureEmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, uint16_t& handle);
+  // The screen rectangle placed at (imageX, imageY) of an image just large
+  // enough to hold it there.
+  void CaptureEmsImage(int16_t& imageX, int16_t& imageY, uint16_t& handle, int16_t& x1, int16_t& y1,
+                       int16_t& x2, int16_t& y2);
   void DrawEmsImage(int16_t& x, int16_t& y, uint16_t& handle);
   void DrawEmsImagePart(int16_t& x, int16_t& y, uint16_t& handle, int16_t& x1, int16_t& y1,
                         int16_t& x2, int16_t& y2);

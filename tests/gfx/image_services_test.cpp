@@ -97,6 +97,25 @@ TEST_F(ImageServicesTest, CornersGivenEitherWayRoundCaptureTheRectangleBetweenTh
       100, 120, 140, 160, [](int x, int y) { return Pattern(x - 80, y - 110); }, 0);
 }
 
+TEST_F(ImageServicesTest, ARectangleCapturedAtAPlaceInTheImageKeepsTheRestOfIt) {
+  SetMode(320, 200, 8);
+  uint16_t handle = AllocateEms(6 * 4);
+  library->ClearScreen(5);
+  CaptureEms(0, 0, 5, 3, handle);
+  PaintPattern(0, 0, 319, 199);
+  int16_t imageX = 2, imageY = 1, x1 = 13, y1 = 22, x2 = 10, y2 = 20;
+  services->CaptureEmsImage(imageX, imageY, handle, x1, y1, x2, y2);
+  library->ClearScreen(0);
+  DrawEms(100, 100, handle);
+  ExpectScreen(
+      100, 100, 105, 103,
+      [](int x, int y) {
+        const int column = x - 100, row = y - 100;
+        return column >= 2 && row >= 1 ? Pattern(10 + column - 2, 20 + row - 1) : 5;
+      },
+      0);
+}
+
 TEST_F(ImageServicesTest, AnEmsImageIsClippedAtEveryEdge) {
   SetMode(320, 200, 8);
   library->ClearScreen(0);
@@ -301,7 +320,8 @@ TEST_F(ImageServicesTest, FarLeftOfTheScreenTheRowBufferStillHoldsTheRow) {
   std::vector<uint32_t> stray = StrayWrites(*machine, [&] { DrawXms(-20000, 100, handle); });
   EXPECT_TRUE(stray.empty()) << stray.size() << " bytes, the first at " << std::hex << stray[0];
   library->SetSpriteKey(-1);
-  ExpectScreen(0, 100, 10, 103, [](int, int) { return 0x00123456; }, 0x00010101);
+  ExpectScreen(
+      0, 100, 10, 103, [](int, int) { return 0x00123456; }, 0x00010101);
 }
 
 }  // namespace
