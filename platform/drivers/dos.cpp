@@ -70,8 +70,10 @@ void Dos::Serve(Cpu& cpu) {
       {0x56, &Dos::Rename},     {0x5B, &Dos::CreateNew}, {0x62, &Dos::GetPsp}, {0x68, &Dos::Commit},
   };
   cpu.set_carry(false);
-  if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end())
+  if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {
+    if (cpu.ah() == 0x40 || cpu.ah() == 0x68) files_.MarkWriteFailed(cpu.bx());
     return Fail(cpu, fault->second);
+  }
   for (const auto& [function, serve] : kFunctions)
     if (function == cpu.ah()) return (this->*serve)(cpu);
   Fail(cpu, DosError::kInvalidFunction);

@@ -209,8 +209,8 @@ DosError DosFiles::Close(uint16_t number) {
   if (handle->kind == Kind::kFile) {
     if (handle->copy.empty()) {
       if (::close(handle->fd) != 0 && errno != EINTR) result = DosError::kWriteFault;
-    } else if (handle->shortWritten) {
-      Discard(*handle);  // the disk was full: the old file stays as it was
+    } else if (handle->writeFailed) {
+      Discard(*handle);  // the old file stays as it was
     } else {
       result = Replace(*handle);
     }
@@ -283,13 +283,15 @@ DosResult<uint16_t> DosFiles::WriteToFile(Handle& handle, std::span<const uint8_
   while (done < room) {
     ssize_t written = ::write(handle.fd, bytes.data() + done, room - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno != ENOSPC && errno != EDQUOT && done == 0)
+    if (written < 0 && errno != ENOSPC && errno != EDQUOT && done == 0) {
+      handle.writeFailed = true;
       return DosError::kWriteFault;
+    }
     if (written <= 0) break;
     done += size_t(written);
   }
   if (faults_.diskSpace) *faults_.diskSpace -= done;
-  if (done < bytes.size()) handle.shortWritten = true;
+  if (done < bytes.size()) handle.writeFailed = true;
   return uint16_t(done);
 }
 
@@ -306,8 +308,15 @@ DosError DosFiles::Truncate(uint16_t number) {
 DosError DosFiles::Flush(uint16_t number) {
   Handle* handle = Find(number);
   if (!handle) return DosError::kInvalidHandle;
-  if (handle->kind == Kind::kFile && ::fsync(handle->fd) != 0) return DosError::kWriteFault;
+  if (handle->kind == Kind::kFile && ::fsync(handle->fd) != 0) {
+    handle->writeFailed = true;
+    return DosError::kWriteFault;
+  }
   return DosError::kNone;
+}
+
+void DosFiles::MarkWriteFailed(uint16_t number) {
+  if (Handle* handle = Find(number)) handle->writeFailed = true;
 }
 
 DosResult<uint32_t> DosFiles::Seek(uint16_t number, uint8_t origin, uint32_t offset) {

@@ -54,6 +54,9 @@ class DosFiles {
   // What the handle wrote is on the disk (a rewritten file is still replaced
   // only at close).
   DosError Flush(uint16_t handle);
+  // A write to the handle failed outside this class (an injected fault), as a
+  // failing disk would have made it fail here.
+  void MarkWriteFailed(uint16_t handle);
   // origin: 0 start, 1 current position, 2 end. The new position.
   DosResult<uint32_t> Seek(uint16_t handle, uint8_t origin, uint32_t offset);
 
@@ -79,7 +82,9 @@ class DosFiles {
     // Set while the handle writes a copy that replaces `target` at close.
     std::filesystem::path target;
     std::filesystem::path copy;
-    bool shortWritten = false;
+    // A write or flush of the copy failed or came up short: the copy is not
+    // the file the program meant, so the close keeps the old one.
+    bool writeFailed = false;
 
     static Handle Opened(Kind kind, bool read, bool write) {
       Handle handle;

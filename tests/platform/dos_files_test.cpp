@@ -224,6 +224,23 @@ TEST_F(DosTest, AFullDiskGivesAShortWriteAndLeavesTheOldFileWhole) {
   EXPECT_EQ(Listing("work"), (Strings{"temp.gfx"}));
 }
 
+// A write or commit that fails outright (not a short count) must not let the
+// close put a half-written copy in the old file's place.
+TEST_F(DosTest, AFailedWriteOrCommitLeavesTheOldFileWholeAtClose) {
+  for (uint8_t failing : {uint8_t(0x40), uint8_t(0x68)}) {
+    SCOPED_TRACE(failing);
+    PutFile("work/temp.gfx", "old picture");
+    uint16_t handle = Create("TEMP.GFX");
+    Write(handle, "new pic");
+    machine().dos().faults().failing[failing] = DosError::kWriteFault;
+    EXPECT_TRUE(Call(failing, 0, handle).carry());
+    machine().dos().faults().failing.clear();
+    Close(handle);
+    EXPECT_EQ(FileText("work/temp.gfx"), "old picture");
+    EXPECT_EQ(Listing("work"), (Strings{"temp.gfx"}));
+  }
+}
+
 TEST_F(DosTest, AProgramThatEndsWithoutClosingLeavesTheOldFileWhole) {
   PutFile("work/temp.gfx", "old picture");
   uint16_t handle = Create("TEMP.GFX");
