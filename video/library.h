@@ -124,7 +124,11 @@ class Library {
 
  private:
   // Addressing and banks.
-  uint32_t LinearAddress(int16_t x, int16_t y) const;
+  uint32_t LinearAddress(int16_t x, int16_t y) const {
+    const uint16_t row = uint16_t(y + state_.yOrigin);
+    const uint16_t column = uint16_t(x + state_.xOrigin);
+    return uint32_t(row) * state_.bytesPerLine + uint16_t(column << state_.pixelShift);
+  }
   void SelectBank(uint16_t bank) {
     // The caches answer most calls here, without a firmware or driver request.
     if (state_.surfaceSegment == kScreenSegment) {

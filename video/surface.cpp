@@ -33,12 +33,6 @@ uint16_t WindowShiftFor(uint16_t granularityKb) {
 
 // --- Addressing and banks.
 
-uint32_t Library::LinearAddress(int16_t x, int16_t y) const {
-  uint16_t row = uint16_t(y + state_.yOrigin);
-  uint16_t column = uint16_t(x + state_.xOrigin);
-  return uint32_t(row) * state_.bytesPerLine + uint16_t(column << state_.pixelShift);
-}
-
 void Library::SelectVesaBank(uint16_t bank) {
   uint16_t position = uint16_t(bank << state_.windowShift);
   if (position == state_.currentWindow) return;
@@ -128,10 +122,29 @@ void StoreKeyed(uint8_t* destination, const uint8_t* source, uint32_t count, uin
     std::memcpy(destination, source, count * sizeof(Pixel));
     return;
   }
-  for (uint32_t i = 0; i < count; ++i) {
-    Pixel value;
+  uint32_t i = 0;
+  if constexpr (sizeof(Pixel) == 1) {
+    // Eight pixels at a time: a byte equal to the key keeps the byte held.
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t keys = uint64_t(keyValue) * 0x0101010101010101ull;
+    for (; i + 8 <= count; i += 8) {
+      uint64_t value, held;
+      std::memcpy(&value, source + i, 8);
+      std::memcpy(&held, destination + i, 8);
+      const uint64_t same = value ^ keys;  // zero bytes where the key is
+      const uint64_t zero = ~(((same & kLow7) + kLow7) | same | kLow7);
+      const uint64_t keep = (zero >> 7) * 0xFF;
+      value = (value & ~keep) | (held & keep);
+      std::memcpy(destination + i, &value, 8);
+    }
+  }
+  // Branch-free: a pixel equal to the key stores what the destination held.
+  for (; i < count; ++i) {
+    Pixel value, held;
     std::memcpy(&value, source + i * sizeof(Pixel), sizeof(Pixel));
-    if (value != keyValue) std::memcpy(destination + i * sizeof(Pixel), &value, sizeof(Pixel));
+    std::memcpy(&held, destination + i * sizeof(Pixel), sizeof(Pixel));
+    value = value == keyValue ? held : value;
+    std::memcpy(destination + i * sizeof(Pixel), &value, sizeof(Pixel));
   }
 }
 

@@ -127,6 +127,29 @@ TEST_F(SpritesTest, TheKeyLeavesItsPixelsAlone) {
   EXPECT_EQ(Screen8(12, 11), 0);
 }
 
+// Key pixels in every position of long rows, beside values one bit away from
+// the key and beside the key's neighbours, wherever the row starts.
+TEST_F(SpritesTest, TheKeyIsFoundAtEveryPositionOfALongRow) {
+  const uint8_t key = 0x80;
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < 37; ++i)
+    pixels.push_back(i % 3 == 0 ? key : i % 3 == 1 ? uint8_t(key ^ (1 << (i % 8))) : uint8_t(i));
+  std::vector<uint8_t> block = {36, 0, 0, 0};
+  block.insert(block.end(), pixels.begin(), pixels.end());
+  for (int16_t x : {0, 1, 5, 7, 250}) {
+    Start();
+    PaintCoordinates();
+    PutBytes(0, block);
+    library->SetSpriteKey(key);
+    library->PutSprite(x, 102, 0, kBufferSegment);
+    for (int i = 0; i < 37; ++i)
+      ASSERT_EQ(Screen8(x + i, 102),
+                pixels[size_t(i)] == key ? Marker(x + i, 102) : pixels[size_t(i)])
+          << x << " + " << i;
+    EXPECT_EQ(Screen8(x + 37, 102), Marker(x + 37, 102));
+  }
+}
+
 TEST_F(SpritesTest, KeysCompareRawStoredValuesInWidePixels) {
   Start(0x111);
   // Two 16-bit pixels: 00FFh (the key) and 1234h.
