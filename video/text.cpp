@@ -134,6 +134,17 @@ void Library::PrepareGlyphRows(Color foreground, Color background) {
 void Library::StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t* shown,
                            uint32_t count) {
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  if (count == 8) {  // a whole narrow cell row: its eight flags as one word
+    uint64_t flags;
+    std::memcpy(&flags, shown, 8);
+    if (flags == 0) return;
+    if (size == 1 && flags == 0x0101010101010101ull) {
+      if (uint8_t* row = WritableRow(linear, 8)) {
+        std::memcpy(row, pixels, 8);
+        return;
+      }
+    }
+  }
   uint32_t visible = 0;
   for (uint32_t i = 0; i < count; ++i) visible += shown[i];
   if (visible == 0) return;
