@@ -23,8 +23,6 @@ constexpr uint16_t kBlockParagraphs = (kDataOffset + kDataBytes) / 16;
 
 constexpr std::string_view kSiblingName = "D13SAVE.$$$";
 constexpr std::string_view kOtherSiblingName = "D13SAVE2.$$$";
-constexpr std::string_view kAsideName = "D13OLD.$$$";
-constexpr std::string_view kOtherAsideName = "D13OLD2.$$$";
 
 bool SameDosName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -194,18 +192,32 @@ std::string DosFileAccess::SiblingOf(std::string_view name) {
 
 FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) {
   const std::string sibling = SiblingOf(name);
-  FileResult<uint16_t> handle = Create(sibling);
-  if (!handle.ok()) return handle.error;
-  FileError error = WriteSibling(handle.value, bytes);
-  const FileError closed = Close(handle.value);
-  if (error == FileError::kNone) error = closed;
-  bool siblingNeeded = false;
-  if (error == FileError::kNone) error = PutInPlace(sibling, name, siblingNeeded);
-  if (error != FileError::kNone && !siblingNeeded) Delete(sibling);
+  if (FileError error = WriteWhole(sibling, bytes); error != FileError::kNone) {
+    Delete(sibling);
+    return error;
+  }
+  // DOS renames over no file, so an existing file is rewritten instead: the
+  // DOS beneath keeps it whole until the rewritten one is complete and closed,
+  // and the sibling stays a whole copy until then.
+  if (!Length(name).ok()) {
+    const FileError error = Rename(sibling, name);
+    if (error != FileError::kNone) Delete(sibling);
+    return error;
+  }
+  const FileError error = WriteWhole(name, bytes);
+  Delete(sibling);
   return error;
 }
 
-FileError DosFileAccess::WriteSibling(uint16_t handle, std::string_view bytes) {
+FileError DosFileAccess::WriteWhole(std::string_view name, std::string_view bytes) {
+  FileResult<uint16_t> handle = Create(name);
+  if (!handle.ok()) return handle.error;
+  const FileError error = WriteAndFlush(handle.value, bytes);
+  const FileError closed = Close(handle.value);
+  return error != FileError::kNone ? error : closed;
+}
+
+FileError DosFileAccess::WriteAndFlush(uint16_t handle, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const uint16_t count = uint16_t(std::min<size_t>(kDataBytes, bytes.size() - done));
     machine_.memory().Write(platform::FarPtr{segment_, kDataOffset}, bytes.data() + done, count);
@@ -217,32 +229,11 @@ FileError DosFileAccess::WriteSibling(uint16_t handle, std::string_view bytes) {
     if (out_.ax < count) return FileError::kDiskFull;
     done += count;
   }
-  // Flushed before it takes the old file's place; a DOS without the commit
-  // request still writes everything out at the close.
+  // Flushed before it counts as written; a DOS without the commit request
+  // still writes everything out at the close.
   in_.bx = handle;
   FileError committed = Call(0x68);
   return committed == FileError::kInvalidFunction ? FileError::kNone : committed;
-}
-
-// DOS does not rename over an existing file, so the old file first steps
-// aside under a name of its own, and comes back if the new one cannot take
-// its place: at every moment one whole picture is on the disk, and the old
-// one stays whole.
-FileError DosFileAccess::PutInPlace(const std::string& sibling, std::string_view name,
-                                    bool& siblingNeeded) {
-  const FileError error = Rename(sibling, name);
-  if (error == FileError::kNone) return error;
-  if (!Length(name).ok()) return error;  // nothing was in the way
-  const std::string aside = NameBeside(name, kAsideName, kOtherAsideName);
-  Delete(aside);  // left by a save that was interrupted there
-  if (FileError moved = Rename(name, aside); moved != FileError::kNone) return moved;
-  if (FileError placed = Rename(sibling, name); placed != FileError::kNone) {
-    // Should the old file not come back, the new one is the only copy left.
-    siblingNeeded = Rename(aside, name) != FileError::kNone;
-    return placed;
-  }
-  Delete(aside);
-  return FileError::kNone;
 }
 
 FileError DosFileAccess::Rename(std::string_view from, std::string_view to) {

@@ -64,9 +64,10 @@ class DosFileAccess {
   // The file's first `limit` bytes at most.
   FileResult<std::string> ReadStart(std::string_view name, size_t limit);
   // Puts `bytes` in the place of the file `name`. The bytes go to a sibling
-  // file in the same folder, which is flushed and closed before it takes the
-  // old file's name, so a failure on the way (a full disk, a refused file)
-  // leaves the old file whole; the sibling is then removed.
+  // file in the same folder first, flushed and closed; then the sibling takes
+  // the name, or an existing file is rewritten (which this machine's DOS
+  // commits only at a clean close). A failure on the way (a full disk, a
+  // refused file) leaves the old file whole; the sibling is then removed.
   FileError Replace(std::string_view name, std::string_view bytes);
 
   // The sibling a save of `name` is written to first.
@@ -74,8 +75,8 @@ class DosFileAccess {
 
  private:
   FileResult<std::string> Read(std::string_view name, size_t limit, bool refuseLonger);
-  FileError WriteSibling(uint16_t handle, std::string_view bytes);
-  FileError PutInPlace(const std::string& sibling, std::string_view name, bool& siblingNeeded);
+  FileError WriteWhole(std::string_view name, std::string_view bytes);
+  FileError WriteAndFlush(uint16_t handle, std::string_view bytes);
   FileError Rename(std::string_view from, std::string_view to);
 
   // The requests themselves; each gives the DOS error, kNone on success.

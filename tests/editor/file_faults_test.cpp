@@ -33,10 +33,13 @@ const std::vector<Fault> kDumpFaults{
     {"RenameRefused", {}, 0x56, platform::DosError::kAccessDenied, "Permission denied"},
 };
 
-// The picture files are also flushed (a commit request) before they take
-// their names; the dump is not.
+// The picture files are also flushed (a commit request) before they count as
+// written; the dump is not. An existing picture is rewritten rather than
+// renamed over, so a refused rename only matters for a new name (below).
 std::vector<Fault> PictureFaults() {
-  std::vector<Fault> faults = kDumpFaults;
+  std::vector<Fault> faults;
+  for (const Fault& fault : kDumpFaults)
+    if (fault.function != 0x56) faults.push_back(fault);
   faults.push_back({"CommitFault", {}, 0x68, platform::DosError::kWriteFault, "Write fault"});
   return faults;
 }
@@ -108,6 +111,44 @@ TEST_P(FileFaults, ExitThatCannotWriteTempGfxKeepsTheEditorRunning) {
   ASSERT_EQ(Run(), platform::kExitNormal);
   EXPECT_EQ(ReadFile("temp.gfx"), ReadFile("cat.gfx"));
   EXPECT_NE(ReadFile("temp.gfx"), kFilled25);
+}
+
+TEST_F(EditorSession, ASaveUnderANewNameWhoseRenameIsRefusedLeavesNoFile) {
+  Key('f');
+  Check([&] { faults().failing[0x56] = platform::DosError::kAccessDenied; });
+  Type(
+      "s"
+      "dog\r");
+  Check([&] {
+    std::string line = "dog.gfx: Permission denied";
+    line.resize(40, ' ');
+    EXPECT_TRUE(ShowsText(0, 328, line)) << line;
+    EXPECT_EQ(Cell(0, 0), 25);
+    EXPECT_TRUE(FilesInWork().empty());
+    faults() = {};
+  });
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+  EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
+}
+
+// The old picture never leaves its name: it is rewritten in place of a rename,
+// so a save over it works even where renames are refused.
+TEST_F(EditorSession, ASaveOverAnExistingPictureNeedsNoRename) {
+  WriteFile("cat.gfx", kEmpty16);
+  Key('f');
+  Check([&] { faults().failing[0x56] = platform::DosError::kAccessDenied; });
+  Type(
+      "s"
+      "cat\r"
+      "y");
+  Check([&] {
+    EXPECT_EQ(ReadFile("cat.gfx"), kFilled25);
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"cat.gfx"});
+    faults() = {};
+  });
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
 }
 
 class DumpFaults : public FileFaults {};
