@@ -83,6 +83,18 @@ TEST_F(SpriteTransformsTest, QuarterTurnsAtScaleOneShowTheWholeSpriteTurned) {
   }
 }
 
+TEST_F(SpriteTransformsTest, AThirtyTwoBitSpriteTurnsWithAllFourBytesOfEachTexel) {
+  SetMode(320, 200, 32);
+  library->ClearScreen(kBackground);
+  auto colour = [](int s, int t) { return int32_t(0x00A0B000 | Texel(s, t)); };
+  std::vector<uint8_t> sprite = {3, 0, 3, 0};
+  for (int t = 0; t < 4; ++t)
+    for (int s = 0; s < 4; ++s)
+      for (int byte = 0; byte < 4; ++byte) sprite.push_back(uint8_t(colour(s, t) >> 8 * byte));
+  Rotated(100, 100, 90, 1.0f, sprite);
+  ExpectPicture(98, 99, Picture(4, [&](int i, int j) { return colour(3 - j, i); }));
+}
+
 TEST_F(SpriteTransformsTest, ASixteenPixelSpriteAboutAWholePointSpansTheRoundedCorners) {
   // 100 - 7.5 and 100 + 7.5 round to 92 and 108.
   Rotated(100, 100, 0, 1.0f, NumberedSprite(16));
