@@ -6,20 +6,8 @@ namespace ems {
 
 namespace {
 
-platform::Cpu EmsRequest(uint16_t ax) {
-  platform::Cpu cpu;
-  cpu.set_ax(ax);
-  return cpu;
-}
-
 platform::Cpu CallEms(platform::Machine& machine, platform::Cpu cpu) {
   machine.Interrupt(kEmsInterrupt, cpu);
-  return cpu;
-}
-
-platform::Cpu XmsFunction(uint8_t function) {
-  platform::Cpu cpu;
-  cpu.set_ah(function);
   return cpu;
 }
 
@@ -33,7 +21,7 @@ XmsAnswer XmsAnswerFrom(const platform::Cpu& cpu) { return XmsAnswer{cpu.ax(), c
 }  // namespace
 
 EmsPageFrameAnswer EmsPageFrame(platform::Machine& machine) {
-  platform::Cpu cpu = CallEms(machine, EmsRequest(0x4100));
+  platform::Cpu cpu = CallEms(machine, platform::Cpu::WithAx(0x4100));
   EmsPageFrameAnswer answer;
   answer.ax = cpu.ax();
   answer.segment = cpu.bx();
@@ -41,7 +29,7 @@ EmsPageFrameAnswer EmsPageFrame(platform::Machine& machine) {
 }
 
 EmsPageCountsAnswer EmsPageCounts(platform::Machine& machine) {
-  platform::Cpu cpu = CallEms(machine, EmsRequest(0x4200));
+  platform::Cpu cpu = CallEms(machine, platform::Cpu::WithAx(0x4200));
   EmsPageCountsAnswer answer;
   answer.ax = cpu.ax();
   answer.freePages = cpu.bx();
@@ -50,7 +38,7 @@ EmsPageCountsAnswer EmsPageCounts(platform::Machine& machine) {
 }
 
 EmsAllocateAnswer EmsAllocate(platform::Machine& machine, uint16_t pages) {
-  platform::Cpu request = EmsRequest(0x4300);
+  platform::Cpu request = platform::Cpu::WithAx(0x4300);
   request.set_bx(pages);
   platform::Cpu cpu = CallEms(machine, request);
   EmsAllocateAnswer answer;
@@ -61,26 +49,26 @@ EmsAllocateAnswer EmsAllocate(platform::Machine& machine, uint16_t pages) {
 
 EmsStatusAnswer EmsMapPage(platform::Machine& machine, uint16_t handle, uint8_t physicalPage,
                            uint16_t logicalPage) {
-  platform::Cpu request = EmsRequest(uint16_t(0x4400 | physicalPage));
+  platform::Cpu request = platform::Cpu::WithAx(uint16_t(0x4400 | physicalPage));
   request.set_bx(logicalPage);
   request.set_dx(handle);
   return EmsStatusAnswer{CallEms(machine, request).ax()};
 }
 
 EmsStatusAnswer EmsRelease(platform::Machine& machine, uint16_t handle) {
-  platform::Cpu request = EmsRequest(0x4500);
+  platform::Cpu request = platform::Cpu::WithAx(0x4500);
   request.set_dx(handle);
   return EmsStatusAnswer{CallEms(machine, request).ax()};
 }
 
 EmsVersionAnswer EmsVersion(platform::Machine& machine) {
   EmsVersionAnswer answer;
-  answer.ax = CallEms(machine, EmsRequest(0x4600)).ax();
+  answer.ax = CallEms(machine, platform::Cpu::WithAx(0x4600)).ax();
   return answer;
 }
 
 EmsCountAnswer EmsMappableAddresses(platform::Machine& machine, platform::FarPtr array) {
-  platform::Cpu request = EmsRequest(0x5800);
+  platform::Cpu request = platform::Cpu::WithAx(0x5800);
   request.es = array.segment;
   request.set_di(array.offset);
   platform::Cpu cpu = CallEms(machine, request);
@@ -91,7 +79,7 @@ EmsCountAnswer EmsMappableAddresses(platform::Machine& machine, platform::FarPtr
 }
 
 EmsCountAnswer EmsMappableCount(platform::Machine& machine) {
-  platform::Cpu cpu = CallEms(machine, EmsRequest(0x5801));
+  platform::Cpu cpu = CallEms(machine, platform::Cpu::WithAx(0x5801));
   EmsCountAnswer answer;
   answer.ax = cpu.ax();
   answer.count = cpu.cx();
@@ -99,21 +87,19 @@ EmsCountAnswer EmsMappableCount(platform::Machine& machine) {
 }
 
 uint8_t XmsDetect(platform::Machine& machine) {
-  platform::Cpu cpu;
-  cpu.set_ax(0x4300);
+  platform::Cpu cpu = platform::Cpu::WithAx(0x4300);
   machine.Interrupt(kMultiplexInterrupt, cpu);
   return cpu.al();
 }
 
 platform::FarPtr XmsEntry(platform::Machine& machine) {
-  platform::Cpu cpu;
-  cpu.set_ax(0x4310);
+  platform::Cpu cpu = platform::Cpu::WithAx(0x4310);
   machine.Interrupt(kMultiplexInterrupt, cpu);
   return platform::FarPtr{cpu.es, cpu.bx()};
 }
 
 XmsAllocateAnswer XmsAllocate(platform::Machine& machine, platform::FarPtr entry, uint32_t kb) {
-  platform::Cpu request = XmsFunction(0x89);
+  platform::Cpu request = platform::Cpu::WithAh(0x89);
   request.edx = kb;
   platform::Cpu cpu = CallXms(machine, entry, request);
   XmsAllocateAnswer answer;
@@ -124,18 +110,18 @@ XmsAllocateAnswer XmsAllocate(platform::Machine& machine, platform::FarPtr entry
 }
 
 XmsAnswer XmsFree(platform::Machine& machine, platform::FarPtr entry, uint16_t handle) {
-  platform::Cpu request = XmsFunction(0x0A);
+  platform::Cpu request = platform::Cpu::WithAh(0x0A);
   request.set_dx(handle);
   return XmsAnswerFrom(CallXms(machine, entry, request));
 }
 
 XmsFreeMemoryAnswer XmsFreeMemory(platform::Machine& machine, platform::FarPtr entry) {
-  platform::Cpu cpu = CallXms(machine, entry, XmsFunction(0x08));
+  platform::Cpu cpu = CallXms(machine, entry, platform::Cpu::WithAh(0x08));
   return XmsFreeMemoryAnswer{cpu.ax(), cpu.dx(), cpu.bl()};
 }
 
 XmsAnswer XmsMove(platform::Machine& machine, platform::FarPtr entry, platform::FarPtr record) {
-  platform::Cpu request = XmsFunction(0x0B);
+  platform::Cpu request = platform::Cpu::WithAh(0x0B);
   request.ds = record.segment;
   request.set_si(record.offset);
   return XmsAnswerFrom(CallXms(machine, entry, request));

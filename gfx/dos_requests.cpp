@@ -1,5 +1,6 @@
 #include "gfx/dos_requests.h"
 
+#include <functional>
 #include <vector>
 
 #include "platform/machine.h"
@@ -35,26 +36,20 @@ void DosRequests::FreeBlock(uint16_t segment) {
 }
 
 std::optional<uint16_t> DosRequests::CreateFile(std::string_view name) {
-  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
-  if (!text.valid()) return std::nullopt;
-  machine_.memory().Write(text.at(), name.data(), name.size());
-  in_.ax = 0x3C00;
-  in_.cx = 0;  // normal attributes
-  in_.ds = text.segment();
-  in_.dx = 0;
-  if (!Call()) return std::nullopt;
-  return out_.ax;
+  const auto answer = CallWithName(name, [](platform::RegisterRecord& in) {
+    in.ax = 0x3C00;
+    in.cx = 0;  // normal attributes
+  });
+  if (!answer) return std::nullopt;
+  return answer->ax;
 }
 
 std::optional<uint16_t> DosRequests::OpenFile(std::string_view name, uint8_t accessMode) {
-  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
-  if (!text.valid()) return std::nullopt;
-  machine_.memory().Write(text.at(), name.data(), name.size());
-  in_.ax = platform::Word(0x3D, accessMode);
-  in_.ds = text.segment();
-  in_.dx = 0;
-  if (!Call()) return std::nullopt;
-  return out_.ax;
+  const auto answer = CallWithName(name, [accessMode](platform::RegisterRecord& in) {
+    in.ax = platform::Word(0x3D, accessMode);
+  });
+  if (!answer) return std::nullopt;
+  return answer->ax;
 }
 
 bool DosRequests::CloseFile(uint16_t handle) {
@@ -65,34 +60,16 @@ bool DosRequests::CloseFile(uint16_t handle) {
 
 std::optional<uint16_t> DosRequests::ReadFile(uint16_t handle, platform::FarPtr buffer,
                                               uint16_t count) {
-  in_.ax = 0x3F00;
-  in_.bx = handle;
-  in_.cx = count;
-  in_.ds = buffer.segment;
-  in_.dx = buffer.offset;
-  if (!Call()) return std::nullopt;
-  return out_.ax;
+  return Transfer(0x3F, handle, buffer, count);
 }
 
 std::optional<uint16_t> DosRequests::WriteFile(uint16_t handle, platform::FarPtr buffer,
                                                uint16_t count) {
-  in_.ax = 0x4000;
-  in_.bx = handle;
-  in_.cx = count;
-  in_.ds = buffer.segment;
-  in_.dx = buffer.offset;
-  if (!Call()) return std::nullopt;
-  return out_.ax;
+  return Transfer(0x40, handle, buffer, count);
 }
 
 bool DosRequests::DeleteFile(std::string_view name) {
-  ConventionalBlock text(*this, uint32_t(name.size()) + 1);
-  if (!text.valid()) return false;
-  machine_.memory().Write(text.at(), name.data(), name.size());
-  in_.ax = 0x4100;
-  in_.ds = text.segment();
-  in_.dx = 0;
-  return Call();
+  return CallWithName(name, [](platform::RegisterRecord& in) { in.ax = 0x4100; }).has_value();
 }
 
 bool DosRequests::RenameFile(std::string_view from, std::string_view to) {
@@ -110,14 +87,33 @@ bool DosRequests::RenameFile(std::string_view from, std::string_view to) {
 }
 
 std::optional<uint16_t> DosRequests::FileAttributes(std::string_view name) {
+  const auto answer = CallWithName(name, [](platform::RegisterRecord& in) { in.ax = 0x4300; });
+  if (!answer) return std::nullopt;
+  return answer->cx;
+}
+
+std::optional<uint16_t> DosRequests::Transfer(uint8_t function, uint16_t handle,
+                                              platform::FarPtr buffer, uint16_t count) {
+  in_.ax = platform::Word(function, 0x00);
+  in_.bx = handle;
+  in_.cx = count;
+  in_.ds = buffer.segment;
+  in_.dx = buffer.offset;
+  if (!Call()) return std::nullopt;
+  return out_.ax;
+}
+
+std::optional<platform::RegisterRecord> DosRequests::CallWithName(
+    std::string_view name, const std::function<void(platform::RegisterRecord&)>& setRegisters) {
   ConventionalBlock text(*this, uint32_t(name.size()) + 1);
   if (!text.valid()) return std::nullopt;
   machine_.memory().Write(text.at(), name.data(), name.size());
-  in_.ax = 0x4300;
+  setRegisters(in_);
   in_.ds = text.segment();
   in_.dx = 0;
   if (!Call()) return std::nullopt;
-  return out_.cx;
+  // Taken before the block is given back, which is a request of its own.
+  return out_;
 }
 
 std::optional<uint32_t> DosRequests::Seek(uint16_t handle, uint8_t origin, uint32_t offset) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -45,6 +46,14 @@ class DosRequests {
 
  private:
   bool Call();
+  // Read (3Fh) or write (40h) `count` bytes at `buffer`.
+  std::optional<uint16_t> Transfer(uint8_t function, uint16_t handle, platform::FarPtr buffer,
+                                   uint16_t count);
+  // A request that takes a zero-terminated name at DS:DX, in a block of its
+  // own; `setRegisters` sets the rest. The registers DOS gave back, or
+  // nothing when it refused or no block was to be had.
+  std::optional<platform::RegisterRecord> CallWithName(
+      std::string_view name, const std::function<void(platform::RegisterRecord&)>& setRegisters);
 
   platform::Machine& machine_;
   platform::RegisterRecord& in_;

@@ -26,6 +26,19 @@ struct Cpu {
   uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0, ebp = 0;
   uint16_t ds = 0, es = 0, flags = 0;
 
+  // A request as the callers make one: the function in AX (or in AH alone),
+  // every other register 0.
+  static Cpu WithAx(uint16_t function) {
+    Cpu cpu;
+    cpu.set_ax(function);
+    return cpu;
+  }
+  static Cpu WithAh(uint8_t function) {
+    Cpu cpu;
+    cpu.set_ah(function);
+    return cpu;
+  }
+
   uint16_t ax() const { return uint16_t(eax); }
   uint16_t bx() const { return uint16_t(ebx); }
   uint16_t cx() const { return uint16_t(ecx); }

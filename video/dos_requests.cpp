@@ -5,8 +5,7 @@
 namespace video::dos {
 
 std::optional<uint16_t> AllocateParagraphs(platform::Machine& machine, uint16_t paragraphs) {
-  platform::Cpu cpu;
-  cpu.set_ah(0x48);
+  platform::Cpu cpu = platform::Cpu::WithAh(0x48);
   cpu.set_bx(paragraphs);
   // Carry goes in set, so a request nobody serves reads as refused.
   cpu.set_carry(true);

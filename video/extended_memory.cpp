@@ -115,63 +115,63 @@ uint16_t Library::XmsGet(uint16_t handle, uint32_t destination, uint32_t length,
 
 void Library::XmsToScreen(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
                           uint16_t handle, int16_t maxX, int16_t maxY) {
+  XmsImageTransfer(bufferSegment, bufferOffset, x, y, handle, maxX, maxY, /*toSurface=*/true);
+}
+
+void Library::ScreenToXms(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
+                          uint16_t handle, int16_t maxX, int16_t maxY) {
+  XmsImageTransfer(bufferSegment, bufferOffset, x, y, handle, maxX, maxY, /*toSurface=*/false);
+}
+
+void Library::XmsImageTransfer(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
+                               uint16_t handle, int16_t maxX, int16_t maxY, bool toSurface) {
   if (!XmsReady()) return;
   const ImageClip clip = ClipImage(x, y, maxX, maxY, state_);
   if (!clip.visible) return;
-  const uint32_t size = state_.bytesPerPixel;
-  const uint32_t count = uint32_t(clip.right - clip.left + 1), length = count * size;
+  const uint32_t count = uint32_t(clip.right - clip.left + 1);
   const uint16_t buffer = uint16_t(bufferOffset + clip.skippedBytes);
   uint32_t linear = LinearAddress(int16_t(clip.left), int16_t(clip.top));
   uint32_t blockOffset = clip.blockOffset;
   for (int32_t row = clip.top; row <= clip.bottom; ++row) {
-    SelectBank(uint16_t(linear >> 16));
-    const uint16_t offset = uint16_t(linear);
-    if (state_.spriteKey < 0 && offset + length <= kWindowBytes) {
-      // Straight from the block into the window.
-      state_.xmsMove = XmsMoveRecord{length, handle, blockOffset, 0,
-                                     ConventionalAddress(state_.surfaceSegment, offset)};
-      XmsMove();
-    } else {
-      state_.xmsMove =
-          XmsMoveRecord{length, handle, blockOffset, 0, ConventionalAddress(bufferSegment, buffer)};
-      XmsMove();
-      BlockBytes pixels(machine_.memory(), platform::FarPtr{bufferSegment, buffer});
-      if (const uint8_t* source = pixels.Read(0, length))
-        StorePixels(linear, source, count, state_.spriteKey);
-    }
+    if (toSurface)
+      XmsRowToSurface(linear, handle, blockOffset, count, bufferSegment, buffer);
+    else
+      SurfaceRowToXms(linear, handle, blockOffset, count, bufferSegment, buffer);
     linear += state_.bytesPerLine;
     blockOffset += clip.rowBytes;
   }
 }
 
-void Library::ScreenToXms(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
-                          uint16_t handle, int16_t maxX, int16_t maxY) {
-  if (!XmsReady()) return;
-  const ImageClip clip = ClipImage(x, y, maxX, maxY, state_);
-  if (!clip.visible) return;
-  const uint32_t size = state_.bytesPerPixel;
-  const uint32_t length = uint32_t(clip.right - clip.left + 1) * size;
-  const uint16_t buffer = uint16_t(bufferOffset + clip.skippedBytes);
-  uint32_t linear = LinearAddress(int16_t(clip.left), int16_t(clip.top));
-  uint32_t blockOffset = clip.blockOffset;
-  for (int32_t row = clip.top; row <= clip.bottom; ++row) {
-    SelectBank(uint16_t(linear >> 16));
-    const uint16_t offset = uint16_t(linear);
-    if (offset + length <= kWindowBytes) {
-      state_.xmsMove = XmsMoveRecord{length, 0, ConventionalAddress(state_.surfaceSegment, offset),
-                                     handle, blockOffset};
-    } else {
-      BlockBytes pixels(machine_.memory(), platform::FarPtr{bufferSegment, buffer});
-      if (uint8_t* destination = pixels.BeginWrite(0, length))
-        LoadBytes(linear, destination, length);
-      pixels.EndWrite();
-      state_.xmsMove =
-          XmsMoveRecord{length, 0, ConventionalAddress(bufferSegment, buffer), handle, blockOffset};
-    }
-    XmsMove();
-    linear += state_.bytesPerLine;
-    blockOffset += clip.rowBytes;
+void Library::XmsRowToSurface(uint32_t linear, uint16_t handle, uint32_t blockOffset,
+                              uint32_t count, uint16_t bufferSegment, uint16_t bufferOffset) {
+  const uint32_t length = count * state_.bytesPerPixel;
+  SelectBank(uint16_t(linear >> 16));
+  const uint16_t offset = uint16_t(linear);
+  if (state_.spriteKey < 0 && offset + length <= kWindowBytes) {
+    // Straight from the block into the window.
+    XmsGet(handle, ConventionalAddress(state_.surfaceSegment, offset), length, blockOffset);
+    return;
   }
+  XmsGet(handle, ConventionalAddress(bufferSegment, bufferOffset), length, blockOffset);
+  BlockBytes pixels(machine_.memory(), platform::FarPtr{bufferSegment, bufferOffset});
+  if (const uint8_t* source = pixels.Read(0, length))
+    StorePixels(linear, source, count, state_.spriteKey);
+}
+
+void Library::SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOffset,
+                              uint32_t count, uint16_t bufferSegment, uint16_t bufferOffset) {
+  const uint32_t length = count * state_.bytesPerPixel;
+  SelectBank(uint16_t(linear >> 16));
+  const uint16_t offset = uint16_t(linear);
+  if (offset + length <= kWindowBytes) {
+    // Straight from the window into the block.
+    XmsPut(handle, ConventionalAddress(state_.surfaceSegment, offset), length, blockOffset);
+    return;
+  }
+  BlockBytes pixels(machine_.memory(), platform::FarPtr{bufferSegment, bufferOffset});
+  if (uint8_t* destination = pixels.BeginWrite(0, length)) LoadBytes(linear, destination, length);
+  pixels.EndWrite();
+  XmsPut(handle, ConventionalAddress(bufferSegment, bufferOffset), length, blockOffset);
 }
 
 }  // namespace video

@@ -212,9 +212,11 @@ class Library {
   // Extended memory.
   bool XmsReady();
   uint16_t XmsMove();
-  void XmsRowToSurface(uint32_t linear, uint16_t handle, uint32_t blockOffset, uint32_t length,
+  void XmsImageTransfer(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
+                        uint16_t handle, int16_t maxX, int16_t maxY, bool toSurface);
+  void XmsRowToSurface(uint32_t linear, uint16_t handle, uint32_t blockOffset, uint32_t count,
                        uint16_t bufferSegment, uint16_t bufferOffset);
-  void SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOffset, uint32_t length,
+  void SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOffset, uint32_t count,
                        uint16_t bufferSegment, uint16_t bufferOffset);
 
   platform::Machine& machine_;

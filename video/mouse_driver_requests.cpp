@@ -8,8 +8,7 @@ namespace {
 
 void Call(platform::Machine& machine, uint16_t function, uint16_t cx, uint16_t dx,
           uint16_t es = 0) {
-  platform::Cpu cpu;
-  cpu.set_ax(function);
+  platform::Cpu cpu = platform::Cpu::WithAx(function);
   cpu.set_cx(cx);
   cpu.set_dx(dx);
   cpu.es = es;

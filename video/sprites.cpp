@@ -12,6 +12,31 @@ namespace {
 constexpr uint32_t kEmsPageBytes = 0x4000;
 constexpr uint16_t kNoTransferPage = 0xFFFF;
 
+// The part of row y from x1 to x2 (either way round) that lies on the
+// surface, the same for both directions of transfer.
+struct RowClip {
+  int32_t left = 0;
+  uint32_t count = 0;    // pixels on the surface
+  uint32_t skipped = 0;  // pixels of the row left of the surface
+  bool visible = false;
+};
+
+RowClip ClipRow(int16_t y, int16_t x1, int16_t x2, const SurfaceState& state) {
+  if (x1 >= x2) std::swap(x1, x2);
+  const int32_t width = state.width;
+  RowClip clip;
+  clip.left = x1;
+  const int32_t right = std::min<int32_t>(x2, width - 1);
+  if (clip.left < 0) {
+    clip.skipped = uint32_t(-clip.left);
+    clip.left = 0;
+  }
+  if (right < 0 || clip.left >= width || uint16_t(y) >= state.height) return clip;
+  clip.count = uint32_t(right - clip.left + 1);
+  clip.visible = true;
+  return clip;
+}
+
 }  // namespace
 
 // --- Sprite blocks.
@@ -100,33 +125,19 @@ void Library::GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_
 }
 
 void Library::PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
-  if (x1 >= x2) std::swap(x1, x2);
-  const int32_t width = state_.width;
-  int32_t left = x1, right = std::min<int32_t>(x2, width - 1);
-  uint32_t skipped = 0;
-  if (left < 0) {
-    skipped = uint32_t(-left);
-    left = 0;
-  }
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
-  const uint32_t size = state_.bytesPerPixel, count = uint32_t(right - left + 1);
-  if (const uint8_t* pixels = source.Read(skipped * size, count * size))
-    StorePixels(LinearAddress(int16_t(left), y), pixels, count, state_.spriteKey);
+  const RowClip clip = ClipRow(y, x1, x2, state_);
+  if (!clip.visible) return;
+  const uint32_t size = state_.bytesPerPixel;
+  if (const uint8_t* pixels = source.Read(clip.skipped * size, clip.count * size))
+    StorePixels(LinearAddress(int16_t(clip.left), y), pixels, clip.count, state_.spriteKey);
 }
 
 void Library::GetRowInto(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination) {
-  if (x1 >= x2) std::swap(x1, x2);
-  const int32_t width = state_.width;
-  int32_t left = x1, right = std::min<int32_t>(x2, width - 1);
-  uint32_t skipped = 0;
-  if (left < 0) {
-    skipped = uint32_t(-left);
-    left = 0;
-  }
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
-  const uint32_t size = state_.bytesPerPixel, bytes = uint32_t(right - left + 1) * size;
-  if (uint8_t* pixels = destination.BeginWrite(skipped * size, bytes))
-    LoadBytes(LinearAddress(int16_t(left), y), pixels, bytes);
+  const RowClip clip = ClipRow(y, x1, x2, state_);
+  if (!clip.visible) return;
+  const uint32_t size = state_.bytesPerPixel, bytes = clip.count * size;
+  if (uint8_t* pixels = destination.BeginWrite(clip.skipped * size, bytes))
+    LoadBytes(LinearAddress(int16_t(clip.left), y), pixels, bytes);
   destination.EndWrite();
 }
 

@@ -29,6 +29,22 @@ uint16_t WindowShiftFor(uint16_t granularityKb) {
   return shift;
 }
 
+// The bytes one pixel takes in the surface's stored format; 0 where the
+// surface has no format a single pixel can be stored in.
+uint32_t StoredPixelBytes(uint8_t bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 8:
+      return 1;
+    case 15:
+    case 16:
+      return 2;
+    case 32:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 // --- Addressing and banks.
@@ -220,44 +236,18 @@ uint32_t Library::UnpackColor(uint32_t stored) const {
 
 void Library::PutPixel(int16_t x, int16_t y, Color colour) {
   if (!InsideSurface(x, y)) return;
+  const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
+  if (size == 0) return;
   uint8_t bytes[4];
   uint32_t value = PackColor(colour);
   std::memcpy(bytes, &value, 4);
-  uint32_t size;
-  switch (state_.bitsPerPixel) {
-    case 8:
-      size = 1;
-      break;
-    case 15:
-    case 16:
-      size = 2;
-      break;
-    case 32:
-      size = 4;
-      break;
-    default:
-      return;
-  }
   StoreBytes(LinearAddress(x, y), bytes, size);
 }
 
 int32_t Library::GetPixel(int16_t x, int16_t y) {
   if (!InsideSurface(x, y)) return -1;
-  uint32_t size;
-  switch (state_.bitsPerPixel) {
-    case 8:
-      size = 1;
-      break;
-    case 15:
-    case 16:
-      size = 2;
-      break;
-    case 32:
-      size = 4;
-      break;
-    default:
-      return -1;  // no pixel format to read in
-  }
+  const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
+  if (size == 0) return -1;  // no pixel format to read in
   uint8_t bytes[4] = {};
   LoadBytes(LinearAddress(x, y), bytes, size);
   uint32_t stored;
