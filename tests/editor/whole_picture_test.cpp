@@ -81,24 +81,27 @@ TEST_F(WholePicture, RotateTurnsATenByFortyPictureIntoFortyByTen) {
   ExpectCaptured();
 }
 
-TEST_F(WholePicture, SpeckleUsesOnlyTheColourAndItsNeighbours) {
-  ChooseColor(100);
+struct SpeckleCase {
+  int colour;
+  std::set<int32_t> colours;  // all that the grid may hold afterwards
+};
+
+class Speckle : public WholePicture, public ::testing::WithParamInterface<SpeckleCase> {};
+
+TEST_P(Speckle, UsesOnlyTheColourAndItsNeighbours) {
+  ChooseColor(GetParam().colour);
   Command('t');
   std::set<int32_t> seen;
   for (int c = 0; c < 16; ++c)
     for (int r = 0; r < 16; ++r) seen.insert(Cell(c, r));
-  EXPECT_EQ(seen, (std::set<int32_t>{99, 100, 101}));
+  EXPECT_EQ(seen, GetParam().colours);
   ExpectCaptured();
 }
 
-TEST_F(WholePicture, SpeckleOfColourZeroWrapsTo255) {
-  ChooseColor(0);
-  Command('t');
-  std::set<int32_t> seen;
-  for (int c = 0; c < 16; ++c)
-    for (int r = 0; r < 16; ++r) seen.insert(Cell(c, r));
-  EXPECT_EQ(seen, (std::set<int32_t>{255, 0, 1}));
-}
+INSTANTIATE_TEST_SUITE_P(Colours, Speckle,
+                         ::testing::Values(SpeckleCase{100, {99, 100, 101}},
+                                           // Colour 0 wraps to 255.
+                                           SpeckleCase{0, {255, 0, 1}}));
 
 TEST_F(WholePicture, SmoothOfOneColourFiveWide) {
   state().GridWidth = 5;

@@ -52,6 +52,19 @@ class HeadlessHostTest : public testing::Test {
     return -1;
   }
 
+  // Resets the mouse driver (33h 00h) and gives it a handler for every event
+  // (0Ch, mask 1Fh) that keeps each call in `events`.
+  void RecordMouseEvents(std::vector<Cpu>& events) {
+    Cpu cpu = Cpu::WithAx(0x0000);
+    machine_.Interrupt(0x33, cpu);
+    FarPtr handler = machine_.AddCallback([&events](Cpu& call) { events.push_back(call); });
+    cpu = Cpu::WithAx(0x000C);
+    cpu.set_cx(0x1F);
+    cpu.es = handler.segment;
+    cpu.set_dx(handler.offset);
+    machine_.Interrupt(0x33, cpu);
+  }
+
   fs::path folder_;
   std::ostringstream diagnostics_;
   Machine machine_;
@@ -126,16 +139,7 @@ struct Seen {
 
 TEST_F(HeadlessHostTest, EachInputLineReachesTheDriversAtItsOwnPoll) {
   std::vector<Cpu> events;
-  Cpu cpu;
-  cpu.set_ax(0x0000);
-  machine_.Interrupt(0x33, cpu);
-  FarPtr handler = machine_.AddCallback([&](Cpu& call) { events.push_back(call); });
-  cpu = Cpu{};
-  cpu.set_ax(0x000C);
-  cpu.set_cx(0x1F);
-  cpu.es = handler.segment;
-  cpu.set_dx(handler.offset);
-  machine_.Interrupt(0x33, cpu);
+  RecordMouseEvents(events);
 
   Start("type a\\r\nmove 10 20\npress left\npress right\nwait 2\nrelease left\nkey f12\n");
   std::vector<Seen> seen;
@@ -208,16 +212,7 @@ namespace {
 // pass after the one that reads it.
 TEST_F(HeadlessHostTest, TheScriptWaitsWhileAKeyIsUnread) {
   std::vector<Cpu> events;
-  Cpu cpu;
-  cpu.set_ax(0x0000);
-  machine_.Interrupt(0x33, cpu);
-  FarPtr handler = machine_.AddCallback([&](Cpu& call) { events.push_back(call); });
-  cpu = Cpu{};
-  cpu.set_ax(0x000C);
-  cpu.set_cx(0x1F);
-  cpu.es = handler.segment;
-  cpu.set_dx(handler.offset);
-  machine_.Interrupt(0x33, cpu);
+  RecordMouseEvents(events);
 
   std::string typed(40, 'x');
   Start("type " + typed + "\npress left\nkey q\n");

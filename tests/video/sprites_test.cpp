@@ -229,13 +229,6 @@ TEST_F(SpritesTest, RowsClipAndKeepTheirOrder) {
 
 class EmsImageTest : public SpritesTest {
  protected:
-  uint16_t Allocate(uint16_t pages) {
-    platform::Cpu cpu;
-    cpu.set_ax(0x4300);
-    cpu.set_bx(pages);
-    machine.Interrupt(0x67, cpu);
-    return cpu.dx();
-  }
   void FillImage(uint16_t handle, uint32_t bytes) {
     for (uint32_t page = 0; page * 0x4000 < bytes; ++page) {
       platform::Cpu cpu;
@@ -255,7 +248,7 @@ class EmsImageTest : public SpritesTest {
 // pixels lie there and 616 in page 1.
 TEST_F(EmsImageTest, RowsSplitAcrossTwoPages) {
   Start(0x105);  // 1024 by 768
-  const uint16_t handle = Allocate(64);
+  const uint16_t handle = AllocateEmsPages(64);
   FillImage(handle, 1000 * 20);
   ClearRequests();
   library->EmsToScreen(0, 0, handle, 0, 16, 999, 16, 999, 19);
@@ -268,7 +261,7 @@ TEST_F(EmsImageTest, RowsSplitAcrossTwoPages) {
   EXPECT_EQ(mapped, (std::vector<uint16_t>{0, 1}));
 
   // The whole image back into a second block, and out again.
-  const uint16_t copy = Allocate(64);
+  const uint16_t copy = AllocateEmsPages(64);
   library->EmsToScreen(0, 0, handle, 0, 0, 999, 19, 999, 19);
   library->ScreenToEms(0, 0, copy, 0, 0, 999, 19, 999, 19);
   EXPECT_EQ(library->state().emsBank, 0xFFFF);
@@ -281,7 +274,7 @@ TEST_F(EmsImageTest, RowsSplitAcrossTwoPages) {
 
 TEST_F(EmsImageTest, TheTransferPageIsRemembered) {
   Start();
-  const uint16_t handle = Allocate(4);
+  const uint16_t handle = AllocateEmsPages(4);
   FillImage(handle, 0x10000);
   library->EmsToScreen(0, 0, handle, 0, 0, 99, 9, 99, 99);  // all in page 0
   EXPECT_EQ(CountRequests(0x67, 0x4400), 1u);
@@ -292,7 +285,7 @@ TEST_F(EmsImageTest, TheTransferPageIsRemembered) {
 
 TEST_F(EmsImageTest, ClippingOfTheImageAndTheScreen) {
   Start();
-  const uint16_t handle = Allocate(4);
+  const uint16_t handle = AllocateEmsPages(4);
   FillImage(handle, 100 * 50);
   // x = -10: image column 10 at screen column 0.
   library->EmsToScreen(-10, 0, handle, 0, 0, 99, 0, 99, 49);

@@ -222,14 +222,6 @@ TEST_F(SurfaceTest, DrawPageMovesPixelsDownByPagesOfTheScreen) {
 
 class EmsSurfaceTest : public VideoTest {
  protected:
-  uint16_t Allocate(uint16_t pages) {
-    platform::Cpu cpu;
-    cpu.set_ax(0x4300);
-    cpu.set_bx(pages);
-    machine.Interrupt(0x67, cpu);
-    EXPECT_EQ(cpu.ah(), 0);
-    return cpu.dx();
-  }
   // Reads a byte of logical page `page` through physical page 3.
   uint8_t EmsByte(uint16_t handle, uint32_t linear) {
     platform::Cpu cpu;
@@ -243,7 +235,7 @@ class EmsSurfaceTest : public VideoTest {
 
 TEST_F(EmsSurfaceTest, DrawsIntoTheBlockBankByBank) {
   Start(0x101);
-  const uint16_t handle = Allocate(8);  // 128 KB: 400 by 300 pixels
+  const uint16_t handle = AllocateEmsPages(8);  // 128 KB: 400 by 300 pixels
   ClearRequests();
   library->SetEmsSurface(handle, 400, 300);
   EXPECT_EQ(library->GetBytesPerLine(), 400);

@@ -91,6 +91,16 @@ class VideoTest : public ::testing::Test {
     return offset;
   }
 
+  // A block of expanded memory (67h, 43h) for the operations that take an
+  // EMS handle.
+  uint16_t AllocateEmsPages(uint16_t pages) {
+    platform::Cpu cpu = platform::Cpu::WithAx(0x4300);
+    cpu.set_bx(pages);
+    machine.Interrupt(0x67, cpu);
+    EXPECT_EQ(cpu.ah(), 0) << "allocating " << pages << " EMS pages";
+    return cpu.dx();
+  }
+
   platform::Machine machine;
   std::unique_ptr<TestVesaCard> card;
   std::unique_ptr<Library> library;
