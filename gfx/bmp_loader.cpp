@@ -177,7 +177,9 @@ class BmpReader {
     if (!raw.valid() || !piece.valid()) return;
     rowBytes_.resize(layout_.stride);
     converted_.resize(size_t(std::min(columns_.end - columns_.first, kPieceColumns)) * pixelBytes_);
-    for (int64_t j = firstRow; j < endRow; ++j) {
+    // In the order the rows are stored, so each read starts where the last ended.
+    for (int64_t step = 0; step < endRow - firstRow; ++step) {
+      const int64_t j = layout_.topDown ? firstRow + step : endRow - 1 - step;
       const uint32_t stored = layout_.topDown ? uint32_t(j) : layout_.height - 1 - uint32_t(j);
       ReadRow(stored, raw);
       DrawRow(int16_t(y + j), x, raw, piece);

@@ -8,6 +8,7 @@
 
 #include "gfx/dos_requests.h"
 #include "gfx/picture_file.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "video/library.h"
@@ -205,11 +206,16 @@ class GifReader {
     uint32_t previous = gif::kNoCode;
     uint32_t firstCharacter = 0;
 
+    PixelRows rows(file_.dos(), library_);
     auto draw = [&](uint32_t colour) {
       if (placement.complete()) return;
       // Both limits hold 16-bit values, so a pixel inside them has 16-bit coordinates.
-      if (placement.x() < limitX && placement.y() < limitY)
-        library_.PutPixel(int16_t(placement.x()), int16_t(placement.y()), video::Color(colour));
+      if (placement.x() < limitX && placement.y() < limitY) {
+        if (rows.active())
+          rows.Put(placement.x(), placement.y(), uint8_t(colour));
+        else
+          library_.PutPixel(int16_t(placement.x()), int16_t(placement.y()), video::Color(colour));
+      }
       placement.Advance();
     };
 

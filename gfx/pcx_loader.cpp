@@ -6,6 +6,7 @@
 
 #include "gfx/dos_requests.h"
 #include "gfx/picture_file.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "video/library.h"
@@ -78,6 +79,8 @@ class PcxReader {
     const int64_t surfaceHeight = library_.GetScreenHeight();
     const int64_t surfaceLine = library_.GetBytesPerLine();
     ByteStream in(file_, pcx::kHeaderBytes);
+    PixelRows rows(file_.dos(), library_);
+    rows_ = &rows;
     int64_t column = 0, row = 0;
     for (int64_t element = 0; element < elements && row <= surfaceHeight && row <= lastRow_;
          ++element) {
@@ -98,11 +101,14 @@ class PcxReader {
         ++row;
       }
     }
+    rows.Flush();
+    rows_ = nullptr;
   }
 
   // count pixels from (left, top) rightwards, cut to the surface before any
   // coordinate is narrowed to 16 bits.
   void DrawRun(int64_t left, int64_t top, int64_t count, uint8_t colour) {
+    if (rows_->active()) return rows_->Run(left, top, count, colour);
     const int64_t width = library_.state().width, height = library_.GetScreenHeight();
     const int64_t first = std::max<int64_t>(left, 0), last = std::min(left + count - 1, width - 1);
     if (top < 0 || top >= height || first > last) return;
@@ -116,6 +122,7 @@ class PcxReader {
   PictureFile& file_;
   platform::Machine& machine_;
   video::Library& library_;
+  PixelRows* rows_ = nullptr;  // while decoding
   int32_t lastRow_ = 0;
   uint32_t bytesPerLine_ = 0;
 };

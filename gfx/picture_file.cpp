@@ -24,7 +24,10 @@ PictureFile::PictureFile(DosRequests& dos, const std::string& name) : dos_(dos) 
     if (dos_.lastError() == kDosFileNotFound) handle_ = dos_.CreateFile(name);
     return;
   }
-  if (auto end = dos_.Seek(*handle_, kSeekFromEnd, 0)) length_ = *end;
+  if (auto end = dos_.Seek(*handle_, kSeekFromEnd, 0)) {
+    length_ = *end;
+    position_ = length_;
+  }
 }
 
 void PictureFile::Close() {
@@ -35,9 +38,15 @@ void PictureFile::Close() {
 uint32_t PictureFile::ReadInto(uint32_t position, platform::FarPtr into, uint16_t count) {
   if (!handle_ || position >= length_) return 0;
   count = uint16_t(std::min<uint32_t>(count, length_ - position));
-  if (count == 0 || !dos_.Seek(*handle_, kSeekFromStart, position)) return 0;
+  if (count == 0) return 0;
+  if (position != position_) {
+    position_.reset();
+    if (!dos_.Seek(*handle_, kSeekFromStart, position)) return 0;
+  }
   auto read = dos_.ReadFile(*handle_, into, count);
-  return read ? std::min<uint32_t>(*read, count) : 0;
+  const uint32_t arrived = read ? std::min<uint32_t>(*read, count) : 0;
+  if (read) position_ = position + *read;
+  return arrived;
 }
 
 uint32_t PictureFile::ReadAt(uint32_t position, std::span<uint8_t> into) {

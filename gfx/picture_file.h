@@ -39,6 +39,9 @@ class PictureFile {
   DosRequests& dos_;
   std::optional<uint16_t> handle_;
   uint32_t length_ = 0;
+  // Where DOS's file position stands, when known: a read that starts there
+  // needs no seek first.
+  std::optional<uint32_t> position_;
   std::optional<ConventionalBlock> transfer_;
 };
 

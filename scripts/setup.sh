@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the window need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev console-setup-linux
-          libgtest-dev libgmock-dev libbenchmark-dev liballegro4-dev xvfb xauth xdotool imagemagick
+          libgtest-dev libgmock-dev libbenchmark-dev liballegro4-dev libgif-dev xvfb xauth xdotool imagemagick
           clang libclang-rt-dev)
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,109 @@
+#pragma once
+
+// One picture loader on a virtual PC, with the fuzzer's bytes as the file it
+// reads. One PC for each screen depth is built once and its mode set again
+// only after a refused picture has ended the program: a loader leaves no
+// file open and no memory taken, and what it drew only shapes the next
+// input's screen, never its memory.
+// A refused picture ends the program, which the PC reports by its status.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ems/manager.h"
+#include "gfx/services.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "video/library.h"
+
+namespace fuzz {
+
+enum class Loader { kBmp, kPcx, kGif };
+
+// The PC's current folder, a scratch folder of this process, removed at exit.
+class ScratchFolder {
+ public:
+  ScratchFolder()
+      : path_(std::filesystem::temp_directory_path() / ("d13-fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline const std::filesystem::path& Folder() {
+  static const ScratchFolder folder;
+  return folder.path();
+}
+
+struct Pc {
+  static platform::MachineConfig Config() {
+    platform::MachineConfig config;
+    config.dos.currentDirectory = Folder();
+    // Room for 640x480 at 32 bits; the card clears all of it at every mode set.
+    config.video.memoryBytes = 2u << 20;
+    return config;
+  }
+  platform::Machine machine{Config()};
+  video::Library library{machine};
+  ems::Manager ems{machine};
+  gfx::Services services{library, ems, machine};
+};
+
+// The screen's depth and the picture's place come from the size of the input,
+// so the file itself stays the fuzzer's own, byte for byte.
+inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
+  const std::string name = loader == Loader::kBmp   ? "input.bmp"
+                           : loader == Loader::kPcx ? "input.pcx"
+                                                    : "input.gif";
+  {
+    std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  static constexpr int16_t kDepths[] = {8, 15, 16, 32};
+  static constexpr int16_t kPlaces[][2] = {{0, 0}, {600, 470}, {-7, -3}, {32767, -32768}};
+  static Pc pcs[4];
+  const size_t depth = loader == Loader::kGif ? 0 : size % 4;
+  platform::Machine& machine = pcs[depth].machine;
+  gfx::Services& services = pcs[depth].services;
+  try {
+    if (machine.video().isText()) {
+      int16_t width = 640, height = 480, bits = kDepths[depth];
+      services.SetVesaMode(width, height, bits);
+    }
+    if (!machine.keyboard().HasKey()) machine.keyboard().Push(' ', 0x39);
+    std::string fileName = name;
+    int16_t x = kPlaces[(size / 4) % 4][0], y = kPlaces[(size / 4) % 4][1];
+    switch (loader) {
+      case Loader::kBmp:
+        services.LoadBmp(fileName, x, y);
+        break;
+      case Loader::kPcx:
+        services.LoadPcx(fileName, x, y);
+        break;
+      case Loader::kGif: {
+        // Limits at the screen, past it, and the largest there are.
+        static constexpr int16_t kLimits[][2] = {{640, 480}, {32767, 32767}, {100, 9}, {0, 0}};
+        x = kLimits[(size / 4) % 4][0];
+        y = kLimits[(size / 4) % 4][1];
+        services.LoadGif(fileName, x, y);
+        break;
+      }
+    }
+  } catch (const platform::ProgramEnd&) {
+  }
+  // Whatever the file was, the loader let go of it.
+  if (machine.dos().files().OpenFileCount() != 0) __builtin_trap();
+}
+
+}  // namespace fuzz

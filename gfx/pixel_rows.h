@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "gfx/dos_requests.h"
+
+namespace video {
+class Library;
+}
+
+namespace gfx {
+
+// Pixels that a decoder produces one at a time, handed to the library a row
+// piece at a time: on an 8-bit screen with no sprite key, a piece put with
+// PutRow stores exactly the bytes that PutPixel would, one call instead of
+// hundreds. Pixels off the surface are dropped before they are kept, so
+// every piece lies on it. Elsewhere active() is false and the decoder draws
+// its own way.
+class PixelRows {
+ public:
+  PixelRows(DosRequests& dos, video::Library& library);
+  ~PixelRows() { Flush(); }
+  PixelRows(const PixelRows&) = delete;
+  PixelRows& operator=(const PixelRows&) = delete;
+
+  bool active() const { return active_; }
+  void Put(int64_t x, int64_t y, uint8_t colour) { Run(x, y, 1, colour); }
+  // count pixels from (x, y) rightwards.
+  void Run(int64_t x, int64_t y, int64_t count, uint8_t colour);
+  void Flush();
+
+ private:
+  DosRequests& dos_;
+  video::Library& library_;
+  bool active_ = false;
+  int64_t width_ = 0, height_ = 0;
+  std::optional<ConventionalBlock> block_;
+  std::vector<uint8_t> pending_;
+  int64_t pendingX_ = 0, pendingY_ = -1;
+};
+
+}  // namespace gfx
