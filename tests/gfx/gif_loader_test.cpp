@@ -263,3 +263,26 @@ TEST_F(GifLoaderTest, AMissingFileIsCreatedEmptyAndRefused) {
 
 }  // namespace
 }  // namespace gfx_test
+
+namespace gfx_test {
+namespace {
+
+// The same indices whichever way they reach the screen: a sprite key set,
+// which rows must not honour, or a 32-bit screen, where an index is a colour.
+TEST_F(GifLoaderTest, IndicesAreTheSameWithASpriteKeyAndOnA32BitScreen) {
+  Screen(8);
+  Load(Install("gif/noise_200x100.gif"));
+  std::vector<uint32_t> plain;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) plain.push_back(Stored(x, y));
+  for (int16_t bits : {int16_t(8), int16_t(32)}) {
+    Screen(bits);
+    if (bits == 8) library->SetSpriteKey(int32_t(plain[0]));
+    Load("noise_200x100.gif");
+    for (int i = 0; i < 200 * 100; ++i)
+      ASSERT_EQ(Stored(i % 200, i / 200), plain[size_t(i)]) << bits << " bits, pixel " << i;
+  }
+}
+
+}  // namespace
+}  // namespace gfx_test

@@ -175,3 +175,21 @@ TEST_F(PcxLoaderTest, AFileWithoutRoomForItsColourTableLeavesTheDacAlone) {
 
 }  // namespace
 }  // namespace gfx_test
+
+namespace gfx_test {
+namespace {
+
+TEST_F(PcxLoaderTest, ASpriteKeyChangesNoPixel) {
+  Screen(8);
+  Load(Install("pcx/stripes_150x4.pcx"));
+  std::vector<uint32_t> plain;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 150; ++x) plain.push_back(Stored(x, y));
+  Screen(8);
+  library->SetSpriteKey(int32_t(plain[0]));
+  Load("stripes_150x4.pcx");
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(Stored(i % 150, i / 150), plain[size_t(i)]) << i;
+}
+
+}  // namespace
+}  // namespace gfx_test
