@@ -14,27 +14,27 @@ PixelRows::PixelRows(DosRequests& dos, video::Library& library) : dos_(dos), lib
   if (surface.bitsPerPixel != 8 || surface.spriteKey >= 0 || width_ == 0) return;
   block_.emplace(dos_, uint32_t(width_), false);
   active_ = block_->valid();
-  pending_.reserve(size_t(width_));
+  pending_.resize(size_t(width_));
 }
 
 void PixelRows::Run(int64_t x, int64_t y, int64_t count, uint8_t colour) {
   const int64_t first = std::max<int64_t>(x, 0), last = std::min(x + count - 1, width_ - 1);
   if (y < 0 || y >= height_ || first > last) return;
-  if (y != pendingY_ || first != pendingX_ + int64_t(pending_.size())) {
+  if (y != pendingY_ || first != pendingX_ + pendingCount_) {
     Flush();
     pendingX_ = first;
     pendingY_ = y;
   }
-  pending_.insert(pending_.end(), size_t(last - first + 1), colour);
+  std::fill_n(pending_.begin() + pendingCount_, last - first + 1, colour);
+  pendingCount_ += last - first + 1;
 }
 
 void PixelRows::Flush() {
-  if (pending_.empty()) return;
-  dos_.machine().memory().Write(block_->at(), pending_.data(), pending_.size());
-  library_.PutRow(int16_t(pendingY_), int16_t(pendingX_),
-                  int16_t(pendingX_ + int64_t(pending_.size()) - 1), block_->at().offset,
-                  block_->segment());
-  pending_.clear();
+  if (pendingCount_ == 0) return;
+  dos_.machine().memory().Write(block_->at(), pending_.data(), size_t(pendingCount_));
+  library_.PutRow(int16_t(pendingY_), int16_t(pendingX_), int16_t(pendingX_ + pendingCount_ - 1),
+                  block_->at().offset, block_->segment());
+  pendingCount_ = 0;
 }
 
 }  // namespace gfx

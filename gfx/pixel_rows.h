@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,7 +27,14 @@ class PixelRows {
   PixelRows& operator=(const PixelRows&) = delete;
 
   bool active() const { return active_; }
-  void Put(int64_t x, int64_t y, uint8_t colour) { Run(x, y, 1, colour); }
+  void Put(int64_t x, int64_t y, uint8_t colour) {
+    // Most pixels continue the piece on its right.
+    if (y == pendingY_ && x == pendingX_ + pendingCount_ && x < width_) {
+      pending_[size_t(pendingCount_++)] = colour;
+      return;
+    }
+    Run(x, y, 1, colour);
+  }
   // count pixels from (x, y) rightwards.
   void Run(int64_t x, int64_t y, int64_t count, uint8_t colour);
   void Flush();
@@ -37,8 +45,9 @@ class PixelRows {
   bool active_ = false;
   int64_t width_ = 0, height_ = 0;
   std::optional<ConventionalBlock> block_;
-  std::vector<uint8_t> pending_;
-  int64_t pendingX_ = 0, pendingY_ = -1;
+  static constexpr int64_t kNoRow = INT64_MIN;  // no piece begun
+  std::vector<uint8_t> pending_;                // room for a whole surface row
+  int64_t pendingX_ = 0, pendingY_ = kNoRow, pendingCount_ = 0;
 };
 
 }  // namespace gfx

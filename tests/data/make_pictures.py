@@ -352,8 +352,11 @@ def make_gif():
     write_gif_with_pixels("late_clear_64x64.gif", 64, 64, noise, FOUR, 2, clear_when_full=False,
                           clear_after_full=300)
     write_gif_with_pixels("one_colour_4000x3.gif", 4000, 3, [3] * 12000, FOUR, 2)
-    write_gif_with_pixels("code_size_8_four_colours.gif", 5, 2, [0, 1, 200, 255, 3] * 2, GREYS, 8,
+    write_gif_with_pixels("code_size_8_greys.gif", 5, 2, [0, 1, 200, 255, 3] * 2, GREYS, 8,
                           background=7)
+    # Indices far past a table of four entries.
+    write("gif", "pixels_past_table.gif",
+          gif_file(5, 1, FOUR, sub_blocks(pack_codes(lzw_codes([0, 1, 200, 255, 3], 8))), 8))
     write_gif_with_pixels("extension_first.gif", 4, 2, [0, 1, 2, 3, 3, 2, 1, 0], FOUR, 2,
                           before_image=b"!\xfe" + sub_blocks(b"made by hand"))
     write_gif_with_pixels("entry_255_128_3.gif", 2, 1, [0, 1], [(1, 2, 3), (255, 128, 3)], 2)

@@ -95,10 +95,14 @@ TEST_F(GifLoaderTest, TheBackgroundBoxRunsFrom1_1ToTheLimits) {
 TEST_F(GifLoaderTest, ColourIndicesAreDrawnAsTheyAre) {
   // Grey table, so an index is its own grey: 0, 1, 200, 255, 3 twice.
   Screen(8);
-  Load(Install("gif/code_size_8_four_colours.gif"));
+  Load(Install("gif/code_size_8_greys.gif"));
   const uint32_t expected[] = {0, 1, 200, 255, 3};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Stored(i % 5, i / 5), expected[i % 5]) << i;
   EXPECT_EQ(Stored(8, 8), 7u) << "the background index";
+  // Indices past the colour table are drawn the same.
+  Screen(8);
+  Load(Install("gif/pixels_past_table.gif"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Stored(i, 0), expected[i]) << i;
   // A background index far past a table of four is only a colour.
   Screen(8);
   Load(Install("gif/background_200.gif"));
