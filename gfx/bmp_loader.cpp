@@ -200,7 +200,7 @@ class BmpReader {
 
   void DrawRow(int16_t screenY, int16_t x, const ConventionalBlock& raw,
                const ConventionalBlock& piece) {
-    if (header_.bitsPerPixel == 8 && pixelSizeCode_ == kPixelSize8) {
+    if (header_.bitsPerPixel == 8 && pixelSizeCode_ == kPixelSize8 && pixelBytes_ == 1) {
       // The stored bytes are the screen's pixels.
       library_.PutRow(screenY, int16_t(x + columns_.first), int16_t(x + columns_.end - 1),
                       raw.at(uint16_t(columns_.first)).offset, raw.segment());
