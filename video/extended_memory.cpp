@@ -74,7 +74,11 @@ bool Library::XmsReady() {
 
 uint16_t Library::XmsAlloc(uint32_t size) {
   if (!XmsReady()) return 0;
-  return memory_driver::XmsAllocateAny(machine_, state_.xmsEntry, (size >> 10) + 1).dx;
+  // A refused allocation leaves DX meaning nothing (some drivers leave the
+  // size asked for there), which must not pass for a handle.
+  const memory_driver::XmsAnswer answer =
+      memory_driver::XmsAllocateAny(machine_, state_.xmsEntry, (size >> 10) + 1);
+  return answer.ax == 1 ? answer.dx : 0;
 }
 
 uint16_t Library::XmsFree(uint16_t handle) {

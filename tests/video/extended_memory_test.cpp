@@ -53,6 +53,15 @@ TEST_F(ExtendedMemoryTest, FreeMemoryIsCountedInWholeSixtyFourKilobytes) {
   EXPECT_EQ(onSmall.XmsFreeMemory(), 3014656u);
 }
 
+TEST_F(ExtendedMemoryTest, ARefusedAllocationGivesNoHandle) {
+  platform::MachineConfig config;
+  config.xms.totalKb = 64;
+  platform::Machine small(config);
+  Library onSmall(small);
+  EXPECT_EQ(onSmall.XmsAlloc(65 * 1024), 0);  // 66 KB asked of 64
+  EXPECT_NE(onSmall.XmsAlloc(1024), 0);
+}
+
 TEST_F(ExtendedMemoryTest, WithoutADriverNothingHappens) {
   platform::MachineConfig config;
   config.xms.installed = false;
