@@ -60,11 +60,11 @@ void BM_RenderVbe(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderText80x25);
-BENCHMARK(BM_RenderVbe)
-    ->Args({640, 480, 8})
-    ->Args({640, 480, 16})
-    ->Args({640, 480, 32})
-    ->Args({1600, 1200, 32});
+// Not a workload with peers: the figure is ours alone.
+BENCHMARK(BM_RenderText80x25)->Name("display_text_80x25/ours");
+BENCHMARK(BM_RenderVbe)->Name("display_vbe_640x480x8/ours")->Args({640, 480, 8});
+BENCHMARK(BM_RenderVbe)->Name("display_vbe_640x480x16/ours")->Args({640, 480, 16});
+BENCHMARK(BM_RenderVbe)->Name("display_vbe_640x480x32/ours")->Args({640, 480, 32});
+BENCHMARK(BM_RenderVbe)->Name("display_vbe_1600x1200x32/ours")->Args({1600, 1200, 32});
 
 BENCHMARK_MAIN();

@@ -35,8 +35,8 @@ void EditorPass(benchmark::State& run) {
   machine.mouse().MoveTo(600, 300);
   editor.RunPass();
   for (auto _ : run) editor.RunPass();
-  run.SetLabel(std::to_string(size) + "x" + std::to_string(size) + " grid");
 }
-BENCHMARK(EditorPass)->Arg(16)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EditorPass)->Name("E1_pass_16x16/ours")->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EditorPass)->Name("E1_pass_40x40/ours")->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

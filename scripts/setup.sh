@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev console-setup-linux
           libgtest-dev libgmock-dev libbenchmark-dev liballegro4-dev libgif-dev xvfb xauth xdotool imagemagick
-          clang libclang-rt-dev)
+          clang libclang-rt-dev jq)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-bench/), runs every benchmark binary
+# (bench/*_bench) with 5 repetitions, and prints one table of medians: ours,
+# the best peer, and ours / best peer. The JSON and console output of each
+# binary stay in build-bench/bench-results/.
+#
+#   D13_BENCH_BUILD=DIR        another build folder
+#   D13_BENCH_REPETITIONS=N    more repetitions (at least 5 for the figures)
+#   D13_BENCH_FILTER=REGEX     only the benchmarks whose names match
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${D13_BENCH_BUILD:-build-bench}
+repetitions=${D13_BENCH_REPETITIONS:-5}
+filter=${D13_BENCH_FILTER:-.}
+
+if ! command -v jq >/dev/null; then
+  echo "bench/run.sh needs jq: bash scripts/setup.sh installs it" >&2
+  exit 2
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DD13_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+results="$build/bench-results"
+rm -rf "$results"
+mkdir -p "$results"
+status=0
+found=0
+for binary in "$build"/bench/*_bench; do
+  [ -x "$binary" ] || continue
+  found=1
+  name=$(basename "$binary")
+  echo "running $name" >&2
+  if ! "$binary" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+      --benchmark_filter="$filter" --benchmark_out="$results/$name.json" \
+      --benchmark_out_format=json >"$results/$name.log" 2>&1; then
+    echo "$name failed (see $results/$name.log):" >&2
+    tail -n 5 "$results/$name.log" >&2
+    status=1
+  fi
+done
+if [ "$found" = 0 ]; then
+  echo "no benchmark binaries in $build/bench (is Google Benchmark installed?)" >&2
+  exit 2
+fi
+
+shopt -s nullglob
+files=("$results"/*.json)
+[ ${#files[@]} -gt 0 ] && bench/summarise.sh "${files[@]}"
+exit "$status"
