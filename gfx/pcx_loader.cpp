@@ -108,7 +108,10 @@ class PcxReader {
   // count pixels from (left, top) rightwards, cut to the surface before any
   // coordinate is narrowed to 16 bits.
   void DrawRun(int64_t left, int64_t top, int64_t count, uint8_t colour) {
-    if (rows_->active()) return rows_->Run(left, top, count, colour);
+    if (rows_->active()) {
+      if (count == 1) return rows_->Put(left, top, colour);
+      return rows_->Run(left, top, count, colour);
+    }
     const int64_t width = library_.state().width, height = library_.GetScreenHeight();
     const int64_t first = std::max<int64_t>(left, 0), last = std::min(left + count - 1, width - 1);
     if (top < 0 || top >= height || first > last) return;
