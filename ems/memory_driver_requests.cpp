@@ -16,6 +16,14 @@ platform::Cpu CallXms(platform::Machine& machine, platform::FarPtr entry, platfo
   return cpu;
 }
 
+// Both forms of 58h answer with the count in CX.
+EmsCountAnswer EmsCountAnswerFrom(const platform::Cpu& cpu) {
+  EmsCountAnswer answer;
+  answer.ax = cpu.ax();
+  answer.count = cpu.cx();
+  return answer;
+}
+
 XmsAnswer XmsAnswerFrom(const platform::Cpu& cpu) { return XmsAnswer{cpu.ax(), cpu.bl()}; }
 
 }  // namespace
@@ -71,19 +79,11 @@ EmsCountAnswer EmsMappableAddresses(platform::Machine& machine, platform::FarPtr
   platform::Cpu request = platform::Cpu::WithAx(0x5800);
   request.es = array.segment;
   request.set_di(array.offset);
-  platform::Cpu cpu = CallEms(machine, request);
-  EmsCountAnswer answer;
-  answer.ax = cpu.ax();
-  answer.count = cpu.cx();
-  return answer;
+  return EmsCountAnswerFrom(CallEms(machine, request));
 }
 
 EmsCountAnswer EmsMappableCount(platform::Machine& machine) {
-  platform::Cpu cpu = CallEms(machine, platform::Cpu::WithAx(0x5801));
-  EmsCountAnswer answer;
-  answer.ax = cpu.ax();
-  answer.count = cpu.cx();
-  return answer;
+  return EmsCountAnswerFrom(CallEms(machine, platform::Cpu::WithAx(0x5801)));
 }
 
 uint8_t XmsDetect(platform::Machine& machine) {
