@@ -5,7 +5,8 @@
 # binary stay in build-bench/bench-results/.
 #
 #   D13_BENCH_BUILD=DIR        another build folder
-#   D13_BENCH_REPETITIONS=N    more repetitions (at least 5 for the figures)
+#   D13_BENCH_REPETITIONS=N    more repetitions where a benchmark does not fix its own
+#                              (at least 5 for the figures)
 #   D13_BENCH_FILTER=REGEX     only the benchmarks whose names match
 set -euo pipefail
 cd "$(dirname "$0")/.."
