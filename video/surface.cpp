@@ -65,20 +65,26 @@ void Library::MapEmsBank(uint16_t bank) {
     memory_driver::MapPage(machine_, page, uint16_t(bank * 4 + page), state_.emsSurfaceHandle);
 }
 
+template <typename Piece>
+void Library::ForEachBankPiece(uint32_t linear, uint32_t length, Piece piece) {
+  for (uint32_t done = 0; done < length;) {
+    const uint32_t at = linear + done;
+    const uint16_t offset = uint16_t(at);
+    const uint32_t count = std::min(length - done, kWindowBytes - offset);
+    SelectBank(uint16_t(at >> 16));
+    piece(offset, done, count);
+    done += count;
+  }
+}
+
 void Library::StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length) {
   if (uint8_t* row = WritableRow(linear, length)) {
     std::memcpy(row, source, length);
     return;
   }
-  while (length > 0) {
-    uint16_t offset = uint16_t(linear);
-    uint32_t piece = std::min(length, kWindowBytes - offset);
-    SelectBank(uint16_t(linear >> 16));
-    window_.Store(state_.surfaceSegment, offset, source, piece);
-    linear += piece;
-    source += piece;
-    length -= piece;
-  }
+  ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
+    window_.Store(state_.surfaceSegment, offset, source + done, count);
+  });
 }
 
 void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) {
@@ -86,15 +92,9 @@ void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) 
     std::memcpy(destination, row, length);
     return;
   }
-  while (length > 0) {
-    uint16_t offset = uint16_t(linear);
-    uint32_t piece = std::min(length, kWindowBytes - offset);
-    SelectBank(uint16_t(linear >> 16));
-    window_.Load(state_.surfaceSegment, offset, destination, piece);
-    linear += piece;
-    destination += piece;
-    length -= piece;
-  }
+  ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
+    window_.Load(state_.surfaceSegment, offset, destination + done, count);
+  });
 }
 
 void Library::FillBytes(uint32_t linear, uint32_t pattern, uint32_t length) {
@@ -102,16 +102,10 @@ void Library::FillBytes(uint32_t linear, uint32_t pattern, uint32_t length) {
     FillPattern(row, pattern, length);
     return;
   }
-  uint32_t phase = 0;
-  while (length > 0) {
-    uint16_t offset = uint16_t(linear);
-    uint32_t piece = std::min(length, kWindowBytes - offset);
-    SelectBank(uint16_t(linear >> 16));
-    window_.Fill(state_.surfaceSegment, offset, pattern, phase, piece);
-    linear += piece;
-    phase += piece;
-    length -= piece;
-  }
+  // The pattern's phase runs on across the pieces.
+  ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
+    window_.Fill(state_.surfaceSegment, offset, pattern, done, count);
+  });
 }
 
 void Library::StorePixel(uint32_t linear, uint32_t value) {
