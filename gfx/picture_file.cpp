@@ -17,13 +17,11 @@ constexpr uint8_t kKeyboardVector = 0x16;
 }  // namespace
 
 PictureFile::PictureFile(DosRequests& dos, const std::string& name) : dos_(dos) {
+  // A file that is missing or that DOS will not open (read-protected, a
+  // folder) reads as empty. Nothing is created: loading a picture never
+  // changes the file system.
   handle_ = dos_.OpenFile(name, kOpenForReading);
-  if (!handle_) {
-    // Only a name that leads nowhere yet gets a file; one DOS will not open
-    // (read-protected, a folder) is left alone and reads as empty.
-    if (dos_.lastError() == kDosFileNotFound) handle_ = dos_.CreateFile(name);
-    return;
-  }
+  if (!handle_) return;
   if (auto end = dos_.Seek(*handle_, kSeekFromEnd, 0)) {
     length_ = *end;
     position_ = length_;

@@ -11,8 +11,8 @@
 
 namespace gfx {
 
-// A picture file opened the way the loaders open theirs: for reading, and
-// created empty when no file of that name exists. Every read goes through DOS
+// A picture file opened the way the loaders open theirs: for reading; a
+// missing file reads as empty and is not created. Every read goes through DOS
 // into conventional memory; nothing past the end of the file is ever asked
 // for, so no position or size taken from the file can lead a read astray.
 class PictureFile {

@@ -311,11 +311,11 @@ TEST_F(BmpLoaderTest, AnEmptyNameDoesNothing) {
   EXPECT_EQ(name, "");
 }
 
-TEST_F(BmpLoaderTest, AMissingFileIsCreatedEmptyAndRefused) {
+TEST_F(BmpLoaderTest, AMissingFileIsRefusedAndNotCreated) {
   Screen(8);
   Refusal refusal = RefusalOf([&] { Load("absent"); });
   EXPECT_EQ(refusal.status, platform::kExitFatal);
-  EXPECT_EQ(FileBytes("absent.bmp"), std::vector<uint8_t>{});
+  EXPECT_FALSE(std::filesystem::exists(folder / "absent.bmp"));
   Screen(8);
   EXPECT_EQ(refusal.messageCells, PrintedMessage("Unknown type."));
 }

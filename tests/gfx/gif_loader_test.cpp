@@ -256,11 +256,11 @@ TEST_F(GifLoaderTest, DataThatRunsOutKeepsWhatWasDrawn) {
   EXPECT_EQ(Stored(6, 0), uint32_t(kCanary));
 }
 
-TEST_F(GifLoaderTest, AMissingFileIsCreatedEmptyAndRefused) {
+TEST_F(GifLoaderTest, AMissingFileIsRefusedAndNotCreated) {
   Screen(8);
   Refusal refusal = RefusalOf([&] { Load("absent"); });
   EXPECT_EQ(refusal.status, platform::kExitFatal);
-  EXPECT_EQ(FileBytes("absent.GIF"), std::vector<uint8_t>{});
+  EXPECT_FALSE(std::filesystem::exists(folder / "absent.GIF"));
   Screen(8);
   EXPECT_EQ(refusal.messageCells, PrintedMessage("Not a GIF87a file.()"));
 }

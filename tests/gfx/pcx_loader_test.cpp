@@ -105,14 +105,14 @@ TEST_F(PcxLoaderTest, OtherKindsAreRefusedWithTheirMessages) {
   }
 }
 
-TEST_F(PcxLoaderTest, AMissingFileIsLeftEmptyAndNothingIsDrawn) {
+TEST_F(PcxLoaderTest, AMissingFileDrawsNothingAndIsNotCreated) {
   Screen(8);
   const std::array<Rgb, 256> before = WholeDac();
   std::string name = "absent";
   int16_t x = 0, y = 0;
   services->LoadPcx(name, x, y);
   EXPECT_EQ(name, "absent.PCX");
-  EXPECT_EQ(FileBytes("absent.PCX"), std::vector<uint8_t>{});
+  EXPECT_FALSE(std::filesystem::exists(folder / "absent.PCX"));
   EXPECT_EQ(ChangedAnywhere(), 0);
   EXPECT_EQ(WholeDac(), before);
   EXPECT_EQ(machine->dos().files().OpenFileCount(), 0);
