@@ -46,7 +46,12 @@ if [ "$found" = 0 ]; then
   exit 2
 fi
 
-shopt -s nullglob
-files=("$results"/*.json)
-[ ${#files[@]} -gt 0 ] && bench/summarise.sh "${files[@]}"
+# A binary that refused to time (its results differed) leaves no usable JSON.
+files=()
+for file in "$results"/*.json; do
+  [ -s "$file" ] && jq empty "$file" 2>/dev/null && files+=("$file")
+done
+if [ ${#files[@]} -gt 0 ]; then
+  bench/summarise.sh "${files[@]}"
+fi
 exit "$status"
