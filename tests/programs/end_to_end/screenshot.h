@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace end_to_end {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // top row first, 0xRRGGBB
+  uint32_t At(int x, int y) const { return pixels[size_t(y * width + x)]; }
+};
+
+// A reader of 24-bit BMP files of its own, so the check does not lean on the
+// host's encoder. An empty picture for anything else.
+Picture ReadBmp24(const std::filesystem::path& file);
+
+}  // namespace end_to_end
