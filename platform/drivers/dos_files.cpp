@@ -198,8 +198,48 @@ DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool
     handle.fd = ::open(name.path.c_str(), flags | O_CLOEXEC, 0666);
     if (handle.fd < 0) return FromErrno(errno);
   }
+  NoteHostFile(handle);
+  // Emptied in place: what other handles read of it is gone.
+  if (create && handle.copy.empty()) DropReadsOfFile(handle);
   handles_[*free] = std::move(handle);
   return *free;
+}
+
+void DosFiles::NoteHostFile(Handle& handle) {
+  struct stat status {};
+  if (::fstat(handle.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  handle.regular = true;
+  handle.device = uint64_t(status.st_dev);
+  handle.inode = uint64_t(status.st_ino);
+}
+
+// The host position goes back to the program's, for a write, a truncation or
+// a seek the buffer cannot serve.
+void DosFiles::Settle(Handle& handle) {
+  if (!handle.ahead.live()) return;
+  handle.ahead.Drop();
+  // A regular file takes any position the program could be at.
+  ::lseek(handle.fd, off_t(handle.ahead.position()), SEEK_SET);
+}
+
+void DosFiles::DropReadsOfFile(const Handle& writer) {
+  if (!writer.regular) return;
+  for (Handle& handle : handles_)
+    if (handle.kind == Kind::kFile && handle.regular && handle.device == writer.device &&
+        handle.inode == writer.inode)
+      Settle(handle);
+}
+
+int64_t DosFiles::Position(const Handle& handle) {
+  if (handle.ahead.live()) return handle.ahead.position();
+  return ::lseek(handle.fd, 0, SEEK_CUR);
+}
+
+int64_t DosFiles::Length(const Handle& handle) {
+  if (!handle.regular) return ::lseek(handle.fd, 0, SEEK_END);
+  struct stat status {};
+  if (::fstat(handle.fd, &status) != 0) return -1;
+  return int64_t(status.st_size);
 }
 
 DosError DosFiles::Close(uint16_t number) {
@@ -245,9 +285,32 @@ DosResult<uint16_t> DosFiles::Read(uint16_t number, std::span<uint8_t> into) {
   if (!handle) return DosError::kInvalidHandle;
   if (!handle->canRead) return DosError::kAccessDenied;
   if (handle->kind != Kind::kFile) return uint16_t(0);
+  return handle->regular ? ReadAhead(*handle, into) : ReadAsItComes(*handle, into);
+}
+
+DosResult<uint16_t> DosFiles::ReadAhead(Handle& handle, std::span<uint8_t> into) {
+  DosReadAhead& ahead = handle.ahead;
+  if (!ahead.live()) {
+    off_t at = ::lseek(handle.fd, 0, SEEK_CUR);
+    if (at < 0) return DosError::kReadFault;
+    ahead.Start(at);
+  }
   size_t done = 0;
   while (done < into.size()) {
-    ssize_t got = ::read(handle->fd, into.data() + done, into.size() - done);
+    size_t taken = ahead.Take(into.subspan(done));
+    done += taken;
+    if (taken > 0) continue;
+    ptrdiff_t got = ahead.Fill(handle.fd);
+    if (got < 0 && done == 0) return DosError::kReadFault;
+    if (got <= 0) break;
+  }
+  return uint16_t(done);
+}
+
+DosResult<uint16_t> DosFiles::ReadAsItComes(Handle& handle, std::span<uint8_t> into) {
+  size_t done = 0;
+  while (done < into.size()) {
+    ssize_t got = ::read(handle.fd, into.data() + done, into.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && done == 0) return DosError::kReadFault;
     if (got <= 0) break;
@@ -277,6 +340,7 @@ DosResult<uint16_t> DosFiles::Write(uint16_t number, std::span<const uint8_t> by
 }
 
 DosResult<uint16_t> DosFiles::WriteToFile(Handle& handle, std::span<const uint8_t> bytes) {
+  DropReadsOfFile(handle);
   size_t room = bytes.size();
   if (faults_.diskSpace) room = size_t(std::min<uint64_t>(room, *faults_.diskSpace));
   size_t done = 0;
@@ -300,6 +364,7 @@ DosError DosFiles::Truncate(uint16_t number) {
   if (!handle) return DosError::kInvalidHandle;
   if (!handle->canWrite) return DosError::kAccessDenied;
   if (handle->kind != Kind::kFile) return DosError::kNone;
+  DropReadsOfFile(*handle);
   off_t position = ::lseek(handle->fd, 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(handle->fd, position) != 0) return DosError::kWriteFault;
   return DosError::kNone;
@@ -325,13 +390,15 @@ DosResult<uint32_t> DosFiles::Seek(uint16_t number, uint8_t origin, uint32_t off
   if (origin > 2) return DosError::kInvalidFunction;
   if (handle->kind != Kind::kFile) return uint32_t(0);
   int64_t base = 0;
-  if (origin == 1) base = ::lseek(handle->fd, 0, SEEK_CUR);
-  if (origin == 2) base = ::lseek(handle->fd, 0, SEEK_END);
+  if (origin == 1) base = Position(*handle);
+  if (origin == 2) base = Length(*handle);
   if (base < 0) return DosError::kSeekError;
   // From the start the offset is unsigned; from elsewhere it may go back.
   int64_t target = origin == 0 ? int64_t(offset) : base + int32_t(offset);
   if (target < 0 || target > int64_t(UINT32_MAX)) return DosError::kSeekError;
+  if (handle->ahead.MoveTo(target)) return uint32_t(target);
   if (::lseek(handle->fd, off_t(target), SEEK_SET) < 0) return DosError::kSeekError;
+  handle->ahead.Drop();
   return uint32_t(target);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/drivers/dos_error.h"
 #include "platform/drivers/dos_faults.h"
 #include "platform/drivers/dos_names.h"
+#include "platform/drivers/dos_read_ahead.h"
 
 namespace platform {
 
@@ -29,6 +30,12 @@ namespace platform {
 //
 // A file with no write permission for anyone, or one the process may not
 // write, is read-only: attribute 01h, and refused for writing even to root.
+//
+// Reads of a regular file are served from a read-ahead buffer per handle.
+// The buffers stay true to the file: a write or truncation through any
+// handle drops the buffers of every handle on the same host file before it
+// touches the file, so a second handle never serves bytes the first one has
+// since changed. (A rewritten file's copy is a host file of its own.)
 class DosFiles {
  public:
   static constexpr uint16_t kHandleCount = 20;
@@ -85,6 +92,13 @@ class DosFiles {
     // A write or flush of the copy failed or came up short: the copy is not
     // the file the program meant, so the close keeps the old one.
     bool writeFailed = false;
+    // A regular host file: its reads go through `ahead`, and `device` and
+    // `inode` tell which handles share it. Devices and pipes are read as
+    // they come, since bytes read ahead of a pipe cannot be put back.
+    bool regular = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    DosReadAhead ahead;
 
     static Handle Opened(Kind kind, bool read, bool write) {
       Handle handle;
@@ -100,6 +114,14 @@ class DosFiles {
   const Handle* Find(uint16_t handle) const;
   DosResult<uint16_t> OpenHostFile(const HostName& name, bool read, bool write, bool truncate);
   DosResult<uint16_t> WriteToFile(Handle& handle, std::span<const uint8_t> bytes);
+  static DosResult<uint16_t> ReadAhead(Handle& handle, std::span<uint8_t> into);
+  static DosResult<uint16_t> ReadAsItComes(Handle& handle, std::span<uint8_t> into);
+  static void NoteHostFile(Handle& handle);
+  static int64_t Position(const Handle& handle);
+  static int64_t Length(const Handle& handle);
+  static void Settle(Handle& handle);
+  // Before `writer` changes its host file.
+  void DropReadsOfFile(const Handle& writer);
   static DosError Replace(Handle& handle);
   static void Discard(Handle& handle);
 
