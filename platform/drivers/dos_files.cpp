@@ -213,8 +213,8 @@ void DosFiles::NoteHostFile(Handle& handle) {
   handle.inode = uint64_t(status.st_ino);
 }
 
-// The host position goes back to the program's, for a write, a truncation or
-// a seek the buffer cannot serve.
+// The buffer is let go and the host position goes back to the program's, so
+// a write or a truncation lands where the program is.
 void DosFiles::Settle(Handle& handle) {
   if (!handle.ahead.live()) return;
   handle.ahead.Drop();
