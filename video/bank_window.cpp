@@ -15,19 +15,11 @@ uint32_t RotateToPhase(uint32_t pattern, uint32_t phase) {
 
 }  // namespace
 
-void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length) {
+void FillLongPattern(uint8_t* destination, uint32_t pattern, uint32_t length) {
   uint8_t bytes[4];
   std::memcpy(bytes, &pattern, 4);
-  if (length <= 16) {  // the short spans of small boxes: no call for them
-    if (length < 4) {
-      for (uint32_t i = 0; i < length; ++i) destination[i] = bytes[i & 3];
-      return;
-    }
-    // Whole stores of four, the last one overlapping the one before it.
-    for (uint32_t done = 0; done + 4 <= length; done += 4)
-      std::memcpy(destination + done, &pattern, 4);
-    const uint32_t tail = RotateToPhase(pattern, length - 4);
-    std::memcpy(destination + length - 4, &tail, 4);
+  if (length < 4) {
+    for (uint32_t i = 0; i < length; ++i) destination[i] = bytes[i & 3];
     return;
   }
   if (bytes[0] == bytes[1] && bytes[0] == bytes[2] && bytes[0] == bytes[3]) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/memory.h"
 
@@ -31,6 +32,8 @@ class BankWindow {
     if (Stale(segment)) Refresh(segment);
     return read_;
   }
+  // Changes whenever a pointer of Writable or Readable may have gone stale.
+  uint64_t generation() const { return memory_.mappingGeneration(); }
 
  private:
   bool Stale(uint16_t segment) const;
@@ -49,6 +52,16 @@ inline bool BankWindow::Stale(uint16_t segment) const {
 
 // Fills length bytes with the repeated four bytes of pattern (little-endian,
 // byte 0 first).
-void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length);
+void FillLongPattern(uint8_t* destination, uint32_t pattern, uint32_t length);
+inline void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length) {
+  if (length < 4 || length > 16) return FillLongPattern(destination, pattern, length);
+  // The short rows of small boxes, in place: whole stores of four, the last
+  // one overlapping the one before it and so starting at its own phase.
+  for (uint32_t done = 0; done + 4 <= length; done += 4)
+    std::memcpy(destination + done, &pattern, 4);
+  const unsigned bits = (length & 3) * 8;
+  const uint32_t tail = bits ? (pattern >> bits | pattern << (32 - bits)) : pattern;
+  std::memcpy(destination + length - 4, &tail, 4);
+}
 
 }  // namespace video

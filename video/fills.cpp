@@ -51,41 +51,84 @@ void Library::ClearScreen(Color colour) {
 
 void Library::FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
   if (y1 > y2) std::swap(y1, y2);
-  // Rows wholly above or below the surface would each be rejected by the span.
-  int32_t top = std::max<int32_t>(y1, 0);
-  int32_t bottom = std::min<int32_t>(y2, int32_t(state_.height) - 1);
-  for (int32_t y = top; y <= bottom; ++y) FillSpan(int16_t(y), x1, x2, colour);
+  if (x1 >= x2) std::swap(x1, x2);
+  // Every row is the same span: clipped, packed and addressed once, then
+  // stepped down a line at a time. Rows wholly above or below the surface
+  // would each be rejected by the span.
+  const int32_t width = state_.width;
+  const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
+  const int32_t top = std::max<int32_t>(y1, 0);
+  const int32_t bottom = std::min<int32_t>(y2, int32_t(state_.height) - 1);
+  if (right < 0 || left >= width || top > bottom) return;
+  const uint32_t length = uint32_t(right - left + 1) << state_.pixelShift;
+  const uint32_t pattern = FillPatternOf(PackColor(colour), state_.bytesPerPixel);
+  HeldBank held;
+  DownwardWalk rows = WalkDown(int16_t(left), int16_t(top));
+  for (int32_t y = top;; ++y) {
+    FillBytes(held, rows.linear, pattern, length);
+    if (y == bottom) break;
+    rows.Next();
+  }
+}
+
+template <uint32_t Size>
+void Library::DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, bool leftShown,
+                           bool rightShown, uint32_t value, HeldBank& outer) {
+  HeldBank held = outer;  // a local the stores below cannot be taken to change
+  auto plot = [&](uint32_t linear) {
+    if (uint8_t* pixel = HeldRow(held, linear, Size)) {
+      std::memcpy(pixel, &value, Size);
+      return;
+    }
+    uint8_t bytes[4];
+    std::memcpy(bytes, &value, 4);
+    StoreBytes(linear, bytes, Size);
+  };
+  // Both ends of a row are a fixed distance apart and step down together.
+  DownwardWalk lefts = WalkDown(x1, top), rights = WalkDown(x2, top);
+  for (int16_t y = top;; ++y) {
+    if (leftShown) plot(lefts.linear);
+    if (rightShown) plot(rights.linear);
+    if (y == bottom) break;
+    lefts.Next();
+    rights.Next();
+  }
+  outer = held;
 }
 
 void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   // Top and bottom rows whole, the rows between at their two ends only, no
-  // pixel twice. A span stores exactly what the outline's pixels would.
-  FillSpan(y1, x1, x2, colour);
-  uint32_t value = PackColor(colour);
-  uint8_t bytes[4];
-  std::memcpy(bytes, &value, 4);
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
-  auto plot = [&](int16_t x, int16_t y) {
-    if (!InsideSurface(x, y)) return;
-    const uint32_t linear = LinearAddress(x, y);
-    uint8_t* pixel = WritableRow(linear, size);
-    if (!pixel) return StoreBytes(linear, bytes, size);
-    if (size == 1)
-      *pixel = bytes[0];
-    else if (size == 2)
-      std::memcpy(pixel, bytes, 2);
-    else
-      std::memcpy(pixel, bytes, 4);
+  // pixel twice, in the order of a walk round the outline.
+  const uint32_t value = PackColor(colour);
+  const uint32_t pattern = FillPatternOf(value, state_.bytesPerPixel);
+  const int32_t width = state_.width, height = state_.height;
+  const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
+  HeldBank held;
+  auto edgeRow = [&](int16_t y) {
+    if (right < 0 || left >= width || uint16_t(y) >= height) return;
+    FillBytes(held, LinearAddress(int16_t(left), y), pattern,
+              uint32_t(right - left + 1) << state_.pixelShift);
   };
-  int32_t top = std::max<int32_t>(int32_t(y1) + 1, 0);
-  int32_t bottom = std::min<int32_t>(int32_t(y2) - 1, int32_t(state_.height) - 1);
-  for (int32_t y = top; y <= bottom; ++y) {
-    plot(x1, int16_t(y));
-    if (x2 != x1) plot(x2, int16_t(y));
+  edgeRow(y1);
+  const bool leftShown = uint16_t(x1) < width, rightShown = x2 != x1 && uint16_t(x2) < width;
+  const int32_t top = std::max<int32_t>(int32_t(y1) + 1, 0);
+  const int32_t bottom = std::min<int32_t>(int32_t(y2) - 1, height - 1);
+  if ((leftShown || rightShown) && top <= bottom) {
+    switch (std::min<uint32_t>(state_.bytesPerPixel, 4)) {
+      case 1:
+        DrawBoxSides<1>(x1, x2, int16_t(top), int16_t(bottom), leftShown, rightShown, value, held);
+        break;
+      case 2:
+        DrawBoxSides<2>(x1, x2, int16_t(top), int16_t(bottom), leftShown, rightShown, value, held);
+        break;
+      default:
+        DrawBoxSides<4>(x1, x2, int16_t(top), int16_t(bottom), leftShown, rightShown, value, held);
+        break;
+    }
   }
-  if (y2 != y1) FillSpan(y2, x1, x2, colour);
+  if (y2 != y1) edgeRow(y2);
 }
 
 }  // namespace video

@@ -147,8 +147,51 @@ class Library {
     uint8_t* window = window_.Writable(state_.surfaceSegment);
     return window ? window + offset : nullptr;
   }
+  // One bank of the current surface as host memory, kept across the rows or
+  // pixels of one operation. While the bank and the machine's mappings are as
+  // they were when it was looked up, a store inside it needs neither a bank
+  // selection (the caches would answer it) nor a new look at the window.
+  struct HeldBank {
+    uint32_t bank = ~0u;
+    uint8_t* window = nullptr;
+    uint64_t generation = 0;
+  };
+  // WritableRow, answered from held where it can be; held then shows the
+  // bank the range lies in, or nothing when the range has no host view.
+  uint8_t* HeldRow(HeldBank& held, uint32_t linear, uint32_t length) {
+    const uint32_t offset = uint16_t(linear);
+    if (linear >> 16 == held.bank && offset + length <= BankWindow::kSize &&
+        held.generation == window_.generation())
+      return held.window + offset;
+    uint8_t* row = WritableRow(linear, length);
+    held.bank = row ? linear >> 16 : ~0u;
+    held.window = row ? row - offset : nullptr;
+    held.generation = window_.generation();
+    return row;
+  }
+  // The addresses of (x, y), (x, y + 1), ... one line apart, held in plain
+  // values so that stores into the window need not make them be read again.
+  struct DownwardWalk {
+    uint32_t linear;
+    uint32_t columnBytes;
+    uint32_t bytesPerLine;
+    uint16_t row;
+    void Next() {
+      // The row sum wraps at 16 bits: that row is at the top of the space.
+      linear = ++row ? linear + bytesPerLine : columnBytes;
+    }
+  };
+  DownwardWalk WalkDown(int16_t x, int16_t y) const {
+    const uint32_t columnBytes = uint16_t(uint16_t(x + state_.xOrigin) << state_.pixelShift);
+    return DownwardWalk{LinearAddress(x, y), columnBytes, state_.bytesPerLine,
+                        uint16_t(y + state_.yOrigin)};
+  }
   void SelectVesaBank(uint16_t bank);
   void MapEmsBank(uint16_t bank);
+  // The two sides of an outline, rows top to bottom, each row's left end first.
+  template <uint32_t Size>
+  void DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, bool leftShown,
+                    bool rightShown, uint32_t value, HeldBank& held);
   bool InsideSurface(int16_t x, int16_t y) const {
     return uint16_t(x) < state_.width && uint16_t(y) < state_.height;
   }
@@ -172,6 +215,12 @@ class Library {
   // that lies in one bank, with that bank selected, in order.
   template <typename Piece>
   void ForEachBankPiece(uint32_t linear, uint32_t length, Piece piece);
+  void FillBytes(HeldBank& held, uint32_t linear, uint32_t pattern, uint32_t length) {
+    if (uint8_t* row = HeldRow(held, linear, length))
+      FillPattern(row, pattern, length);
+    else
+      FillBytes(linear, pattern, length);
+  }
   void StorePixel(uint32_t linear, uint32_t value);
   uint32_t LoadPixel(uint32_t linear);
   // A row of raw pixels, those equal to the key left out when key >= 0.
