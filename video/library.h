@@ -211,16 +211,16 @@ class Library {
   void StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length);
   void LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length);
   void FillBytes(uint32_t linear, uint32_t pattern, uint32_t length);
-  // Calls piece(offset, done, count) for each part of the bytes at `linear`
-  // that lies in one bank, with that bank selected, in order.
-  template <typename Piece>
-  void ForEachBankPiece(uint32_t linear, uint32_t length, Piece piece);
   void FillBytes(HeldBank& held, uint32_t linear, uint32_t pattern, uint32_t length) {
     if (uint8_t* row = HeldRow(held, linear, length))
       FillPattern(row, pattern, length);
     else
       FillBytes(linear, pattern, length);
   }
+  // Calls piece(offset, done, count) for each part of the bytes at `linear`
+  // that lies in one bank, with that bank selected, in order.
+  template <typename Piece>
+  void ForEachBankPiece(uint32_t linear, uint32_t length, Piece piece);
   void StorePixel(uint32_t linear, uint32_t value);
   uint32_t LoadPixel(uint32_t linear);
   // A row of raw pixels, those equal to the key left out when key >= 0.
