@@ -230,6 +230,16 @@ class Library {
   // operations, the pointer and the image transfers.
   void GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, BlockBytes& block);
   void PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block);
+  // The visible part of a sprite: where its first row goes and comes from.
+  struct SpriteRows {
+    uint32_t linear = 0;    // surface address of the first visible pixel
+    uint32_t source = 0;    // its offset in the block
+    uint32_t rowBytes = 0;  // a whole row of the block
+    uint32_t columns = 0, count = 0;
+  };
+  // Pixel is the stored pixel, or void for a size no row fast path knows.
+  template <typename Pixel>
+  void PutSpriteRows(const SpriteRows& rows, const uint8_t* whole, BlockBytes& block);
   void PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source);
   void GetRowInto(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination);
 

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/machine.h"
+#include "video/keyed_pixels.h"
 #include "video/library.h"
 #include "video/memory_driver_requests.h"
 
@@ -79,7 +82,14 @@ void Library::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Bloc
 }
 
 void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
-  const uint16_t w = block.ReadWord(0), h = block.ReadWord(2);
+  uint16_t w, h;
+  if (const uint8_t* header = block.Read(0, kSpriteHeaderBytes)) {
+    w = uint16_t(header[0] | header[1] << 8);
+    h = uint16_t(header[2] | header[3] << 8);
+  } else {
+    w = block.ReadWord(0);
+    h = block.ReadWord(2);
+  }
   const uint32_t size = state_.bytesPerPixel;
   const uint32_t rowBytes = (uint32_t(w) + 1) * size;
   int32_t x2 = int16_t(x + w), y2 = int16_t(y + h);
@@ -99,16 +109,45 @@ void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
   }
   if (y2 >= height) y2 = height - 1;
   if (x2 < left || y2 < top) return;
-  const uint32_t columns = uint32_t(x2 - left + 1);
-  uint32_t linear = LinearAddress(int16_t(left), int16_t(top));
+  SpriteRows rows;
+  rows.linear = LinearAddress(int16_t(left), int16_t(top));
+  rows.source = source;
+  rows.rowBytes = rowBytes;
+  rows.columns = uint32_t(x2 - left + 1);
+  rows.count = uint32_t(y2 - top + 1);
   // A block that fits its segment is looked at once, not once per row.
   const uint64_t blockBytes = kSpriteHeaderBytes + uint64_t(rowBytes) * (uint32_t(h) + 1);
   const uint8_t* whole = blockBytes <= 0x10000 ? block.Read(0, uint32_t(blockBytes)) : nullptr;
-  for (int32_t row = top; row <= y2; ++row) {
-    const uint8_t* pixels = whole ? whole + source : block.Read(source, columns * size);
-    if (pixels) StorePixels(linear, pixels, columns, state_.spriteKey);
-    linear += state_.bytesPerLine;
-    source += rowBytes;
+  switch (size) {
+    case 1:
+      return PutSpriteRows<uint8_t>(rows, whole, block);
+    case 2:
+      return PutSpriteRows<uint16_t>(rows, whole, block);
+    case 4:
+      return PutSpriteRows<uint32_t>(rows, whole, block);
+    default:
+      return PutSpriteRows<void>(rows, whole, block);
+  }
+}
+
+template <typename Pixel>
+void Library::PutSpriteRows(const SpriteRows& rows, const uint8_t* whole, BlockBytes& block) {
+  const int32_t key = state_.spriteKey;
+  const uint32_t line = state_.bytesPerLine, size = state_.bytesPerPixel;
+  const uint32_t bytes = rows.columns * size;
+  uint32_t linear = rows.linear, source = rows.source;
+  HeldBank held;
+  for (uint32_t row = 0; row < rows.count; ++row, linear += line, source += rows.rowBytes) {
+    const uint8_t* pixels = whole ? whole + source : block.Read(source, bytes);
+    if (!pixels) continue;
+    uint8_t* destination = nullptr;
+    if constexpr (!std::is_void_v<Pixel>) destination = HeldRow(held, linear, bytes);
+    if (!destination)
+      StorePixels(linear, pixels, rows.columns, key);
+    else if (key < 0)
+      std::memcpy(destination, pixels, bytes);
+    else if constexpr (!std::is_void_v<Pixel>)
+      StoreKeyed<Pixel>(destination, pixels, rows.columns, uint32_t(key));
   }
 }
 

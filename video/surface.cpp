@@ -3,6 +3,7 @@
 
 #include "platform/machine.h"
 #include "video/firmware_requests.h"
+#include "video/keyed_pixels.h"
 #include "video/library.h"
 #include "video/memory_driver_requests.h"
 #include "video/mouse_driver_requests.h"
@@ -121,44 +122,6 @@ uint32_t Library::LoadPixel(uint32_t linear) {
   std::memcpy(&value, bytes, 4);
   return value;
 }
-
-namespace {
-
-// Pixels of `size` bytes from source to destination, those equal to key left out.
-template <typename Pixel>
-void StoreKeyed(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t key) {
-  const Pixel keyValue = Pixel(key);
-  if (uint32_t(keyValue) != key) {  // no stored value can equal it
-    std::memcpy(destination, source, count * sizeof(Pixel));
-    return;
-  }
-  uint32_t i = 0;
-  if constexpr (sizeof(Pixel) == 1) {
-    // Eight pixels at a time: a byte equal to the key keeps the byte held.
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t keys = uint64_t(keyValue) * 0x0101010101010101ull;
-    for (; i + 8 <= count; i += 8) {
-      uint64_t value, held;
-      std::memcpy(&value, source + i, 8);
-      std::memcpy(&held, destination + i, 8);
-      const uint64_t same = value ^ keys;  // zero bytes where the key is
-      const uint64_t zero = ~(((same & kLow7) + kLow7) | same | kLow7);
-      const uint64_t keep = (zero >> 7) * 0xFF;
-      value = (value & ~keep) | (held & keep);
-      std::memcpy(destination + i, &value, 8);
-    }
-  }
-  // Branch-free: a pixel equal to the key stores what the destination held.
-  for (; i < count; ++i) {
-    Pixel value, held;
-    std::memcpy(&value, source + i * sizeof(Pixel), sizeof(Pixel));
-    std::memcpy(&held, destination + i * sizeof(Pixel), sizeof(Pixel));
-    value = value == keyValue ? held : value;
-    std::memcpy(destination + i * sizeof(Pixel), &value, sizeof(Pixel));
-  }
-}
-
-}  // namespace
 
 void Library::StorePixels(uint32_t linear, const uint8_t* source, uint32_t count, int32_t key) {
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);

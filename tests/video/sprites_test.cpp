@@ -150,6 +150,38 @@ TEST_F(SpritesTest, TheKeyIsFoundAtEveryPositionOfALongRow) {
   }
 }
 
+// Wide pixels are keyed whole: values one bit away from the key, which share
+// all but one of its bytes, are drawn, at every position of a long row.
+TEST_F(SpritesTest, WideKeysMatchWholePixelsAtEveryPosition) {
+  struct {
+    uint16_t mode;
+    uint32_t key;
+  } cases[] = {{0x111, 0x8001}, {0x112, 0x40A0B001}};
+  for (auto c : cases) {
+    Start(c.mode);
+    const size_t size = bytesPerLine() / 640;
+    const int bits = int(size) * 8;
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 37; ++i)
+      pixels.push_back(i % 3 == 0 ? c.key : i % 3 == 1 ? c.key ^ (1u << (i % bits)) : uint32_t(i));
+    std::vector<uint8_t> block = {36, 0, 0, 0};
+    for (uint32_t pixel : pixels)
+      for (size_t b = 0; b < size; ++b) block.push_back(uint8_t(pixel >> (8 * b)));
+    PutBytes(0, block);
+    const uint32_t background = size == 2 ? 0x5A5A : 0x5A5A5A5A;
+    uint8_t* row = card->videoMemory() + 7 * bytesPerLine();
+    for (size_t i = 0; i < 60 * size; ++i) row[i] = 0x5A;
+    library->SetSpriteKey(int32_t(c.key));
+    library->PutSprite(3, 7, 0, kBufferSegment);
+    for (int i = 0; i < 37; ++i) {
+      const uint32_t shown = size == 2 ? Screen16(3 + i, 7) : Screen32(3 + i, 7);
+      ASSERT_EQ(shown, pixels[size_t(i)] == c.key ? background : pixels[size_t(i)])
+          << c.mode << " pixel " << i;
+    }
+    EXPECT_EQ(size == 2 ? Screen16(40, 7) : Screen32(40, 7), background);
+  }
+}
+
 TEST_F(SpritesTest, KeysCompareRawStoredValuesInWidePixels) {
   Start(0x111);
   // Two 16-bit pixels: 00FFh (the key) and 1234h.
