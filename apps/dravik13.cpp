@@ -1,5 +1,9 @@
 // Dravik 13 v2.5: the picture editor on the virtual PC. The command line names
 // the picture to open at start.
+#include <iostream>
+
+#include "apps/command_line.h"
+#include "apps/editor_start.h"
 #include "apps/launcher.h"
 #include "editor/editor.h"
 #include "ems/manager.h"
@@ -8,6 +12,30 @@
 #include "video/library.h"
 
 namespace {
+
+const apps::ProgramInfo kProgram{
+    .name = "dravik13",
+    .operands = "[FILE[.gfx]]",
+    .summary = "Edit a small 256-colour picture (up to 40x40 pixels) on a full screen.",
+    .details =
+        "FILE, or FILE.gfx, is opened in its own folder: q keeps the picture there in\n"
+        "temp.gfx, and d dumps the screen there into Dravik13.bmp. Without FILE the\n"
+        "editor reopens temp.gfx in the current folder; started in the home folder (as\n"
+        "from the menu) it works in DRAVIK13_HOME, else in Dravik13 in your pictures\n"
+        "folder, made on first start with the sample palettes. In the editor, h shows\n"
+        "the keys.\n"
+        "\n"
+        "Environment:\n"
+        "  DRAVIK13_HOME     the editor's own folder (default: ~/Pictures/Dravik13)\n"
+        "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
+        "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
+        "  DRAVIK13_SCALE    the window's enlargement\n"
+        "  DRAVIK13_DRIVE_C  the folder that is drive C: (holds the help text)\n"
+        "\n"
+        "Exit status: 0 a normal end, 1 a fatal error, 2 a usage or host failure.\n"
+        "See dravik13(1).\n",
+    .options = {},
+};
 
 void RunEditor(platform::Machine& machine) {
   video::Library library(machine);
@@ -19,4 +47,12 @@ void RunEditor(platform::Machine& machine) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return apps::Launch(argc, argv, RunEditor); }
+int main(int argc, char** argv) {
+  const apps::CommandLineOutcome outcome =
+      apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
+  if (outcome.exitStatus) return *outcome.exitStatus;
+  const apps::EditorStartChoice choice =
+      apps::ChooseEditorStart(kProgram, outcome.line.operands, std::cerr);
+  if (!choice.start) return choice.exitStatus;
+  return apps::Launch(std::string(kProgram.name), *choice.start, RunEditor);
+}

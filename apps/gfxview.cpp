@@ -3,10 +3,13 @@
 // extension chooses the loader.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "apps/command_line.h"
 #include "apps/launcher.h"
 #include "ems/manager.h"
 #include "gfx/services.h"
@@ -16,6 +19,24 @@
 #include "video/library.h"
 
 namespace {
+
+const apps::ProgramInfo kProgram{
+    .name = "gfxview",
+    .operands = "FILE",
+    .summary = "Show a BMP, PCX or GIF picture on a 640x480 screen of 256 colours until a key.",
+    .details =
+        "FILE is a 4- or 8-bit .bmp, an 8-bit .pcx or a GIF87a .gif, the extension in\n"
+        "any case.\n"
+        "\n"
+        "Environment:\n"
+        "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
+        "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
+        "  DRAVIK13_SCALE    the window's enlargement\n"
+        "\n"
+        "Exit status: 0 a normal end, 1 a picture that cannot be shown, 2 a usage or\n"
+        "host failure. See gfxview(1).\n",
+    .options = {},
+};
 
 constexpr std::string_view kUsage = "Usage: gfxview FILE.BMP | FILE.PCX | FILE.GIF";
 constexpr uint8_t kDosInterrupt = 0x21;
@@ -137,4 +158,11 @@ void RunViewer(platform::Machine& machine) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return apps::Launch(argc, argv, RunViewer); }
+int main(int argc, char** argv) {
+  const apps::CommandLineOutcome outcome =
+      apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
+  if (outcome.exitStatus) return *outcome.exitStatus;
+  std::error_code error;
+  apps::DosStart start{std::filesystem::current_path(error), outcome.line.operands};
+  return apps::Launch(std::string(kProgram.name), start, RunViewer);
+}

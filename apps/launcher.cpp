@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/installed_data.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -28,26 +29,12 @@ std::string_view Environment(const char* name) {
   return value ? value : "";
 }
 
-// The `drive_c` folder of the installed data (beside bin/ under share/), else
-// the source tree's when the program runs from the build tree.
-fs::path DefaultDriveC() {
-  std::error_code error;
-  fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    fs::path installed = executable.parent_path().parent_path() / "share/dravik13/drive_c";
-    if (fs::is_directory(installed, error)) return installed;
-  }
-  return fs::path(D13_DATA_DIR) / "drive_c";
-}
-
-platform::MachineConfig ConfigFor(int argc, char** argv) {
+platform::MachineConfig ConfigFor(const DosStart& start) {
   platform::MachineConfig config;
-  std::error_code error;
-  config.dos.currentDirectory = fs::current_path(error);
-  if (error) config.dos.currentDirectory = ".";
+  config.dos.currentDirectory = start.folder;
   std::string_view driveC = Environment("DRAVIK13_DRIVE_C");
-  config.dos.driveC = driveC.empty() ? DefaultDriveC() : fs::path(driveC);
-  for (int i = 1; i < argc; ++i) config.dos.arguments.emplace_back(argv[i]);
+  config.dos.driveC = driveC.empty() ? InstalledDataFolder() / "drive_c" : fs::path(driveC);
+  config.dos.arguments = start.arguments;
   return config;
 }
 
@@ -94,10 +81,19 @@ std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
 
 int Launch(int argc, char** argv, const platform::Program& program) {
   const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "dravik13";
+  DosStart start;
+  std::error_code error;
+  start.folder = fs::current_path(error);
+  if (error) start.folder = ".";
+  for (int i = 1; i < argc; ++i) start.arguments.emplace_back(argv[i]);
+  return Launch(name, start, program);
+}
+
+int Launch(const std::string& name, const DosStart& start, const platform::Program& program) {
   platform::InstallQuitSignalHandlers();
   std::unique_ptr<platform::Host> host = ChooseHost(name);
   if (!host) return platform::kExitHost;
-  platform::Machine machine(ConfigFor(argc, argv), host.get());
+  platform::Machine machine(ConfigFor(start), host.get());
   return platform::RunProgram(machine, program, std::cout, std::cerr);
 }
 

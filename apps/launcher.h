@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/hosts/program_runner.h"
 
 namespace apps {
@@ -15,5 +19,16 @@ namespace apps {
 // The program's arguments become its DOS command tail, and the process's
 // current directory DOS's. SIGINT and SIGTERM ask the program to leave.
 int Launch(int argc, char** argv, const platform::Program& program);
+
+// Where the program starts on the virtual PC: DOS's current directory and the
+// arguments of its command tail.
+struct DosStart {
+  std::filesystem::path folder;
+  std::vector<std::string> arguments;
+};
+
+// As above, for a program whose options are already taken: `name` for its
+// messages, `start` for the folder and command tail.
+int Launch(const std::string& name, const DosStart& start, const platform::Program& program);
 
 }  // namespace apps

@@ -267,7 +267,7 @@ TEST_F(UserDay, CommandLineNamesAFileInAnotherCaseThanOnDisk) {
 TEST_F(UserDay, MissingOrBrokenStartFileEndsWithOneLine) {
   Result run = Run("key q\n", "dog.gfx");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "DOG.GFX: File not found\n");
+  EXPECT_EQ(run.err, "dravik13: " + (work() / "dog.gfx").string() + ": no such file\n");
   std::ofstream(work() / "cut.gfx", std::ios::binary) << PictureFile(16, 16, {}).substr(0, 500);
   run = Run("key q\n", "cut.gfx");
   EXPECT_EQ(run.status, 1);

@@ -17,8 +17,9 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view text(*entry);
-    if (text.starts_with("DRAVIK13_") || text.starts_with("DISPLAY=") ||
-        text.starts_with("WAYLAND_DISPLAY="))
+    const std::string name(text.substr(0, text.find('=')));
+    if (name.starts_with("DRAVIK13_") || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
+        extra.count(name))
       continue;
     entries.emplace_back(text);
   }
