@@ -14,9 +14,22 @@ class CellGrid {
   virtual int32_t CellColor(int16_t column, int16_t row) = 0;
   virtual void PaintCell(int16_t column, int16_t row, int32_t colour) = 0;
   // The software pointer is drawn into the screen, so routines that read cells
-  // hide it first.
+  // hide it first. The pairs nest: the pointer comes back only at the end of
+  // the outermost pair, and only if it was shown when that pair began.
   virtual void HidePointer() {}
   virtual void ShowPointer() {}
+};
+
+// Hides the grid's pointer for the life of a block.
+class PointerHidden {
+ public:
+  explicit PointerHidden(CellGrid& grid) : grid_(grid) { grid_.HidePointer(); }
+  ~PointerHidden() { grid_.ShowPointer(); }
+  PointerHidden(const PointerHidden&) = delete;
+  PointerHidden& operator=(const PointerHidden&) = delete;
+
+ private:
+  CellGrid& grid_;
 };
 
 }  // namespace editor

@@ -86,6 +86,7 @@ void CopyCells(CellGrid& grid, EditorState& state, int16_t x1, int16_t y1, int16
   // held: the clipboard keeps only what fits in its table.
   state.ClipLastX = std::min<int16_t>(state.ClipLastX, kCellArraySize - 1);
   state.ClipLastY = std::min<int16_t>(state.ClipLastY, kCellArraySize - 1);
+  PointerHidden hidden(grid);
   for (int i = 0; i <= state.ClipLastX; ++i)
     for (int j = 0; j <= state.ClipLastY; ++j)
       state.ClipCells[i][j] = grid.CellColor(int16_t(left + i), int16_t(top + j));
@@ -104,7 +105,7 @@ void PasteCells(CellGrid& grid, const EditorState& state, int16_t column, int16_
 }
 
 void LightCells(CellGrid& grid, const EditorState& state, int16_t column, int16_t row) {
-  grid.HidePointer();
+  PointerHidden hidden(grid);
   for (int i = 0; i < state.GridWidth; ++i) {
     for (int j = 0; j < state.GridHeight; ++j) {
       const double di = i - column, dj = j - row;
@@ -116,7 +117,6 @@ void LightCells(CellGrid& grid, const EditorState& state, int16_t column, int16_
       grid.PaintCell(int16_t(i), int16_t(j), v);
     }
   }
-  grid.ShowPointer();
 }
 
 }  // namespace editor::cells
@@ -127,23 +127,23 @@ void LightCells(CellGrid& grid, const EditorState& state, int16_t column, int16_
 namespace editor {
 
 void Editor::DrawCellLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
-  cells::DrawCellLine(screen_, state_, x1, y1, x2, y2, colour);
+  cells::DrawCellLine(toolGrid_, state_, x1, y1, x2, y2, colour);
 }
 
 void Editor::DrawCellEllipse(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
-  cells::DrawCellEllipse(screen_, x1, y1, x2, y2, colour);
+  cells::DrawCellEllipse(toolGrid_, x1, y1, x2, y2, colour);
 }
 
 void Editor::CopyCells(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  cells::CopyCells(screen_, state_, x1, y1, x2, y2);
+  cells::CopyCells(toolGrid_, state_, x1, y1, x2, y2);
 }
 
 void Editor::PasteCells(int16_t column, int16_t row) {
-  cells::PasteCells(screen_, state_, column, row);
+  cells::PasteCells(toolGrid_, state_, column, row);
 }
 
 void Editor::LightCells(int16_t column, int16_t row) {
-  cells::LightCells(screen_, state_, column, row);
+  cells::LightCells(toolGrid_, state_, column, row);
 }
 
 }  // namespace editor

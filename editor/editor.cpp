@@ -1,6 +1,8 @@
 // Start-up, the main loop and exit.
 #include "editor/editor.h"
 
+#include <cassert>
+
 #include "editor/screen_layout.h"
 #include "gfx/services.h"
 #include "platform/keyboard_read.h"
@@ -20,8 +22,24 @@ void ScreenGrid::PaintCell(int16_t column, int16_t row, int32_t colour) {
   library_.FillBox(int16_t(x + 1), int16_t(y + 1), int16_t(x + 7), int16_t(y + 7), colour);
 }
 
-void ScreenGrid::HidePointer() { library_.HideMouse(); }
-void ScreenGrid::ShowPointer() { library_.ShowMouse(); }
+void ScreenGrid::HidePointer() {
+  if (hideDepth_++ > 0) return;
+  shownBeforeHiding_ = library_.state().pointerVisible != 0;
+  library_.HideMouse();
+}
+
+void ScreenGrid::ShowPointer() {
+  assert(hideDepth_ > 0);
+  if (--hideDepth_ > 0 || !shownBeforeHiding_) return;
+  library_.ShowMouse();
+}
+
+int32_t ToolGrid::CellColor(int16_t column, int16_t row) { return screen_.CellColor(column, row); }
+
+void ToolGrid::PaintCell(int16_t column, int16_t row, int32_t colour) {
+  if (column < 0 || row < 0 || !InGrid(state_, CellPoint{column, row})) return;
+  screen_.PaintCell(column, row, colour);
+}
 
 Editor::Editor(platform::Machine& machine, video::Library& library, gfx::Services& services,
                uint64_t speckleSeed)
@@ -92,8 +110,11 @@ void Editor::ReadMouse() {
   library_.UpdateMouse();
   state_.PointerX = library_.MouseX();
   state_.PointerY = library_.MouseY();
+  const int16_t leftWasDown = state_.LeftDown;
   state_.LeftDown = int16_t(library_.MouseButtons() & 1);
   state_.RightDown = int16_t((library_.MouseButtons() & 2) / 2);
+  state_.LeftPressNew = int16_t(state_.LeftDown && !leftWasDown);
+  if (!state_.LeftDown) state_.LeftPressSpent = 0;
   state_.SnapX = int16_t((state_.PointerX / kCellSize) * kCellSize);
   state_.SnapY = int16_t((state_.PointerY / kCellSize) * kCellSize);
 }
@@ -116,6 +137,22 @@ void Editor::Print(int16_t x, int16_t y, const std::string& text, int32_t foregr
                    int32_t background) {
   std::string copy = text;
   services_.PrintText(x, y, copy, foreground, background);
+}
+
+void Editor::PrintOnClearedLine(int16_t x, int16_t y, int16_t width, const std::string& text,
+                                int32_t foreground, int32_t background) {
+  library_.FillBox(x, y, int16_t(x + width - 1), int16_t(y + 15), 0);
+  Print(x, y, text, foreground, background);
+}
+
+void Editor::PrintPromptLine(int16_t y, const std::string& text) {
+  PrintOnClearedLine(layout::kPromptAreaX1, y, layout::kPromptLineWidth, text,
+                     layout::kOutlineColor, 0);
+}
+
+void Editor::ClearPromptArea() {
+  library_.FillBox(layout::kPromptAreaX1, layout::kPromptAreaY1, layout::kPromptAreaX2,
+                   layout::kPromptAreaY2, 0);
 }
 
 // --- Platform services: the keyboard, the command tail, the text screen.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,24 @@ class ScreenGrid : public CellGrid {
 
  private:
   video::Library& library_;
+  int hideDepth_ = 0;
+  bool shownBeforeHiding_ = false;
+};
+
+// The grid as the tools paint it: an anchor left over from a larger grid must
+// not leave cells beyond the current grid that no restore would remove, so
+// cells outside it are not painted. Reads go to the screen unchanged.
+class ToolGrid : public CellGrid {
+ public:
+  ToolGrid(CellGrid& screen, const EditorState& state) : screen_(screen), state_(state) {}
+  int32_t CellColor(int16_t column, int16_t row) override;
+  void PaintCell(int16_t column, int16_t row, int32_t colour) override;
+  void HidePointer() override { screen_.HidePointer(); }
+  void ShowPointer() override { screen_.ShowPointer(); }
+
+ private:
+  CellGrid& screen_;
+  const EditorState& state_;
 };
 
 // The application: the editor state, the screen it keeps, and every reaction
@@ -96,7 +115,9 @@ class Editor {
   // "temp.gfx"); false, with the failure on the prompt line, when it could not.
   bool WritePictureFile(const std::string& fileName);
   void LoadPalette();
-  std::string ReadFileName(const std::string& prompt);
+  // The 8-character name field, typed characters first and blank-padded;
+  // nothing when Esc cancelled the entry or the editor was asked to leave.
+  std::optional<std::string> ReadFileName(const std::string& prompt);
   void AskGridSize();
   void ShowHelpFile();
 
@@ -138,6 +159,8 @@ class Editor {
   void CommitShape(CellPoint& anchor,
                    void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t));
   void RunPaletteClick();
+  // The menu word whose click band holds (x, y), if any.
+  static const MenuCommand* MenuCommandAt(int16_t x, int16_t y);
   void RunKeyCommand();
   void UpdateMenuHighlight();
   void RunMenuClick();
@@ -159,7 +182,11 @@ class Editor {
   void ShowFileFailure(std::string_view fileName, std::string_view failure);
   [[noreturn]] void EndWithFatalLine(const std::string& line);
   bool PaintPictureFromFile(const std::string& fileName, bool atStartUp);
-  bool ConfirmOverwrite();
+  enum class Answer { kYes, kNo, kCancel };
+  Answer ConfirmOverwrite();
+  // Esc in a prompt: the prompt area is cleared and the pointer shown.
+  void CancelPrompt();
+  void ClearAfterFileCommand();
   bool AdjustGridSize(int16_t& size, const std::string& prompt);
 
   // Platform services.
@@ -167,6 +194,13 @@ class Editor {
   std::string ReadCommandLine();
   void ShowGoodbye();
   void Print(int16_t x, int16_t y, const std::string& text, int32_t foreground, int32_t background);
+  // Clears the text line from x across `width` pixels to colour 0, then
+  // prints: a shorter text keeps no tail of the longer one before it.
+  void PrintOnClearedLine(int16_t x, int16_t y, int16_t width, const std::string& text,
+                          int32_t foreground, int32_t background);
+  // A line of the prompt area, in the prompts' colours.
+  void PrintPromptLine(int16_t y, const std::string& text);
+  void ClearPromptArea();
 
   // Columns and rows the cell arrays can hold of the current grid.
   int CapturedWidth() const;
@@ -178,6 +212,7 @@ class Editor {
   ScreenGrid screen_;
   cells::SpeckleRandom speckleRandom_;
   EditorState state_;
+  ToolGrid toolGrid_{screen_, state_};
 };
 
 }  // namespace editor

@@ -62,6 +62,13 @@ struct EditorState {
   int16_t SnapX = 0, SnapY = 0;
   int16_t LeftDown = 0;
   int16_t RightDown = 0;
+  // A press of the left button lasts many passes. LeftPressNew is 1 in the
+  // first pass that sees it, so clicks that act once (the menu words, the
+  // fill-style label) act once per press; LeftPressSpent is 1 once such a
+  // click or a lighting commit has taken the press, so the pixel tool paints
+  // only with a press of its own. Both go back to 0 when the button is up.
+  int16_t LeftPressNew = 0;
+  int16_t LeftPressSpent = 0;
   std::string KeyText;
 
   // The cell under the pointer, from the snapped position of this pass.

@@ -9,11 +9,9 @@ namespace editor {
 
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
 constexpr size_t kNameFieldLength = 8;
-constexpr int16_t kPromptX = 0, kPromptY = 330;
-constexpr int16_t kNameFieldX = 0, kNameFieldY = 346;
+constexpr int16_t kPromptY = 330;
+constexpr int16_t kNameFieldY = 346;
 
 bool IsExtendedKey(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 
@@ -24,27 +22,29 @@ std::string NameInField(const std::string& field) {
   return end == std::string::npos ? std::string() : field.substr(0, end + 1);
 }
 
-std::string Editor::ReadFileName(const std::string& prompt) {
+std::optional<std::string> Editor::ReadFileName(const std::string& prompt) {
   std::string field(kNameFieldLength, ' ');
-  Print(kPromptX, kPromptY, prompt, layout::kOutlineColor, 0);
+  PrintPromptLine(kPromptY, prompt);
   size_t pos = 1;
   for (;;) {
     const std::string key = ReadKeyWithoutWaiting();
-    // A request to leave ends the entry; the caller then does nothing.
-    if (machine_.QuitRequested()) break;
-    if (key == std::string(1, kEnter)) break;
-    if (key == std::string(1, kBackspace) && pos > 1) {
+    // Esc, or a request to leave, cancels the entry; the caller then does nothing.
+    if (machine_.QuitRequested() || key == std::string(1, kEscapeKey)) return std::nullopt;
+    if (key == std::string(1, kEnterKey)) break;
+    if (key == std::string(1, kBackspaceKey) && pos > 1) {
       --pos;
       field[pos - 1] = ' ';
     }
     // An extended key would put a zero into the name, which ends a DOS name
     // early and so names another file: it is not taken.
-    if (!key.empty() && pos < kNameFieldLength + 1 && key != std::string(1, kBackspace) &&
+    if (!key.empty() && pos < kNameFieldLength + 1 && key != std::string(1, kBackspaceKey) &&
         !IsExtendedKey(key)) {
       field[pos - 1] = key[0];
       ++pos;
     }
-    Print(kNameFieldX, kNameFieldY, field, layout::kOutlineColor, 0);
+    // Cleared across the prompt area: the fill-style label lies under the
+    // field, and its tail would otherwise read as part of the name.
+    PrintPromptLine(kNameFieldY, field);
   }
   return field;
 }

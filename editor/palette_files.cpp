@@ -40,16 +40,17 @@ constexpr std::string_view kTooShort = "Not a palette file";
 
 void Editor::LoadPalette() {
   library_.HideMouse();
-  const std::string field = ReadFileName("Please enter the palette to load");
-  if (machine_.QuitRequested() || NameInField(field).empty()) return library_.ShowMouse();
-  const std::string file = NameInField(field) + ".pal";
+  const std::optional<std::string> field = ReadFileName("Please enter the palette to load");
+  if (!field) return CancelPrompt();
+  if (NameInField(*field).empty()) return library_.ShowMouse();
+  const std::string file = NameInField(*field) + ".pal";
 
   std::optional<palette_format::PaletteTable> table;
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
     if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
-      Print(0, 328, std::string(kFileDoesNotExist), layout::kOutlineColor, 0);
+      PrintPromptLine(328, std::string(kFileDoesNotExist));
       return library_.ShowMouse();
     }
     FileResult<std::string> bytes =

@@ -17,6 +17,7 @@ double SpeckleRandom::Next() {
 }
 
 CellTable ReadCells(CellGrid& grid, int width, int height) {
+  PointerHidden hidden(grid);
   CellTable table(width, height);
   for (int c = 0; c < width; ++c)
     for (int r = 0; r < height; ++r) table.at(c, r) = grid.CellColor(int16_t(c), int16_t(r));
@@ -61,6 +62,7 @@ void SmoothCellShades(CellGrid& grid, int width, int height) {
   // A cell's shade is its place in its 16-entry ramp; off the screen the
   // colour reads -1, and so does the shade (the remainder keeps the sign).
   auto shade = [&grid](int c, int r) { return grid.CellColor(int16_t(c), int16_t(r)) % 16; };
+  PointerHidden hidden(grid);
   for (int i = 0; i < width; ++i) {
     for (int j = 0; j < height; ++j) {
       const int32_t k = grid.CellColor(int16_t(i), int16_t(j));
@@ -128,7 +130,8 @@ void Editor::SpeckleFill(int32_t colour) {
 void Editor::SmoothShades() {
   library_.HideMouse();
   cells::SmoothCellShades(screen_, state_.GridWidth, state_.GridHeight);
-  CapturePicture();  // shows the pointer again
+  CapturePicture();
+  library_.ShowMouse();
 }
 
 }  // namespace editor

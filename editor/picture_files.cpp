@@ -24,19 +24,25 @@ constexpr size_t kLargestPictureFile = 1 << 20;
 constexpr std::string_view kFileDoesNotExist = "File doesn't exist!               ";
 constexpr std::string_view kOverwriteQuestion = "File already exists! Overwrite?(Y/N)";
 
-// The prompt area that a successful load or save clears.
-constexpr int16_t kPromptAreaX1 = 0, kPromptAreaY1 = 330, kPromptAreaX2 = 256, kPromptAreaY2 = 362;
-constexpr int16_t kMessageX = 0, kMessageY = 328;
-constexpr int16_t kQuestionX = 0, kQuestionY = 330;
+// What a successful load or save clears: the prompt line and the name field,
+// across the whole prompt area, so no tail of the overwrite question stays.
+constexpr int16_t kDoneClearY1 = 330, kDoneClearY2 = 362;
+constexpr int16_t kMessageY = 328;
+constexpr int16_t kQuestionY = 330;
 
 }  // namespace
 
+void Editor::ClearAfterFileCommand() {
+  library_.FillBox(layout::kPromptAreaX1, kDoneClearY1, layout::kPromptAreaX2, kDoneClearY2, 0);
+}
+
 void Editor::SavePicture() {
   library_.HideMouse();
-  const std::string field = ReadFileName("Please give your picture a name");
+  const std::optional<std::string> field = ReadFileName("Please give your picture a name");
+  if (!field) return CancelPrompt();
   // A blank name would make ".gfx", a file no load can name: nothing is saved.
-  if (machine_.QuitRequested() || NameInField(field).empty()) return library_.ShowMouse();
-  const std::string file = NameInField(field) + std::string(kPictureExtension);
+  if (NameInField(*field).empty()) return library_.ShowMouse();
+  const std::string file = NameInField(*field) + std::string(kPictureExtension);
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
@@ -44,35 +50,41 @@ void Editor::SavePicture() {
       ShowFileFailure(file, FailureText(length.error));
       return library_.ShowMouse();
     }
-    if (length.ok() && length.value > 0 && !ConfirmOverwrite()) return library_.ShowMouse();
+    if (length.ok() && length.value > 0) {
+      const Answer answer = ConfirmOverwrite();
+      if (answer == Answer::kCancel) return CancelPrompt();
+      if (answer == Answer::kNo) return library_.ShowMouse();
+    }
   }
   if (!WritePictureFile(file)) return library_.ShowMouse();
-  library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+  ClearAfterFileCommand();
   library_.ShowMouse();
   CapturePicture();
 }
 
-// Asks until the answer is Y or N, either case; true for Y.
-bool Editor::ConfirmOverwrite() {
+// Asks until the answer is Y or N, either case; Esc, or a request to leave,
+// cancels.
+Editor::Answer Editor::ConfirmOverwrite() {
   for (;;) {
-    Print(kQuestionX, kQuestionY, std::string(kOverwriteQuestion), layout::kOutlineColor, 0);
+    PrintPromptLine(kQuestionY, std::string(kOverwriteQuestion));
     const std::string key = ReadKeyWithoutWaiting();
-    if (machine_.QuitRequested()) return false;
-    if (key == "y" || key == "Y") return true;
-    if (key == "n" || key == "N") return false;
+    if (machine_.QuitRequested() || key == std::string(1, kEscapeKey)) return Answer::kCancel;
+    if (key == "y" || key == "Y") return Answer::kYes;
+    if (key == "n" || key == "N") return Answer::kNo;
   }
 }
 
 void Editor::LoadPicture() {
   library_.HideMouse();
-  const std::string field = ReadFileName("Please enter the picture to load");
-  if (machine_.QuitRequested() || NameInField(field).empty()) return library_.ShowMouse();
-  const std::string file = NameInField(field) + std::string(kPictureExtension);
+  const std::optional<std::string> field = ReadFileName("Please enter the picture to load");
+  if (!field) return CancelPrompt();
+  if (NameInField(*field).empty()) return library_.ShowMouse();
+  const std::string file = NameInField(*field) + std::string(kPictureExtension);
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
     if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
-      Print(kMessageX, kMessageY, std::string(kFileDoesNotExist), layout::kOutlineColor, 0);
+      PrintPromptLine(kMessageY, std::string(kFileDoesNotExist));
       return library_.ShowMouse();
     }
     if (!length.ok()) {
@@ -81,7 +93,7 @@ void Editor::LoadPicture() {
     }
   }
   if (!PaintPictureFromFile(file, false)) return library_.ShowMouse();
-  library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+  ClearAfterFileCommand();
   library_.ShowMouse();
   CaptureBackup();
 }
@@ -91,7 +103,7 @@ void Editor::LoadStartFile() {
   if (!commandLine.empty()) return LoadPictureFile(commandLine);
   // The first run has no "temp.gfx" yet: it keeps the empty picture.
   if (IsMissing(DosFileAccess(machine_).Length(kTempFile).error)) {
-    library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+    ClearAfterFileCommand();
     library_.ShowMouse();
     CaptureBackup();
     return;
@@ -101,7 +113,7 @@ void Editor::LoadStartFile() {
 
 void Editor::LoadPictureFile(const std::string& fileName) {
   PaintPictureFromFile(fileName, true);
-  library_.FillBox(kPromptAreaX1, kPromptAreaY1, kPromptAreaX2, kPromptAreaY2, 0);
+  ClearAfterFileCommand();
   library_.ShowMouse();
   CaptureBackup();
 }

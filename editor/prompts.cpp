@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/file_name_prompt.h"
 #include "editor/screen_layout.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
@@ -14,10 +15,8 @@ namespace editor {
 
 namespace {
 
-constexpr char kEnter = 13;
-
-constexpr int16_t kGridPromptX = 0, kGridPromptY = 320;
-constexpr int16_t kGridValueX = 0, kGridValueY = 340;
+constexpr int16_t kGridPromptY = 320;
+constexpr int16_t kGridValueY = 340;
 constexpr int16_t kSmallestGrid = 10, kLargestGrid = 40;
 
 constexpr int16_t kFailureX = 0, kFailureY = 328;
@@ -31,16 +30,19 @@ constexpr size_t kTextScreenColumns = 80;
 }  // namespace
 
 // One size: the prompt and the value each turn, "[" and "]" stepping it
-// within 10..40, until Enter. False when the editor was asked to leave.
+// within 10..40, until Enter. False when Esc cancelled the command or the
+// editor was asked to leave.
 bool Editor::AdjustGridSize(int16_t& size, const std::string& prompt) {
   for (;;) {
     const std::string key = ReadKeyWithoutWaiting();
-    if (machine_.QuitRequested()) return false;
-    Print(kGridPromptX, kGridPromptY, prompt, layout::kOutlineColor, 0);
-    Print(kGridValueX, kGridValueY, " " + std::to_string(size), layout::kOutlineColor, 0);
+    if (machine_.QuitRequested() || key == std::string(1, kEscapeKey)) return false;
+    PrintPromptLine(kGridPromptY, prompt);
+    // The value stands over the fill-style label: cleared across, it shows
+    // no tail of the label.
+    PrintPromptLine(kGridValueY, " " + std::to_string(size));
     if (key == "[" && size > kSmallestGrid) --size;
     if (key == "]" && size < kLargestGrid) ++size;
-    if (key == std::string(1, kEnter)) return true;
+    if (key == std::string(1, kEnterKey)) return true;
   }
 }
 
@@ -49,11 +51,10 @@ void Editor::AskGridSize() {
   const int16_t oldWidth = state_.GridWidth, oldHeight = state_.GridHeight;
   if (!AdjustGridSize(state_.GridWidth, "Please enter X -grid(adjust using [ ])") ||
       !AdjustGridSize(state_.GridHeight, "Please enter Y -grid(adjust using [ ])")) {
-    // Leaving: the picture on the grid is still the one to keep.
+    // Cancelled: the old size and the picture on the grid stay.
     state_.GridWidth = oldWidth;
     state_.GridHeight = oldHeight;
-    library_.ShowMouse();
-    return;
+    return CancelPrompt();
   }
   NewPicture();
   library_.HideMouse();
@@ -62,6 +63,11 @@ void Editor::AskGridSize() {
   library_.ShowMouse();
   state_.PictureCells = CellArray{};
   CaptureBackup();
+}
+
+void Editor::CancelPrompt() {
+  ClearPromptArea();
+  library_.ShowMouse();
 }
 
 void Editor::ShowFileFailure(std::string_view fileName, std::string_view failure) {

@@ -34,28 +34,28 @@ void Editor::NewPicture() {
 int Editor::CapturedWidth() const { return std::min<int>(state_.GridWidth, kCellArraySize); }
 int Editor::CapturedHeight() const { return std::min<int>(state_.GridHeight, kCellArraySize); }
 
+// The grid moves between the screen and the arrays with the pointer hidden,
+// and the pointer is left as it was found: a commit that hid it keeps it
+// hidden through every read that follows, so no read takes it for picture.
 void Editor::CapturePicture() {
-  library_.HideMouse();
+  PointerHidden hidden(screen_);
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       state_.PictureCells[c][r] = screen_.CellColor(int16_t(c), int16_t(r));
-  library_.ShowMouse();
 }
 
 void Editor::CaptureBackup() {
-  library_.HideMouse();
+  PointerHidden hidden(screen_);
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       state_.BackupCells[c][r] = screen_.CellColor(int16_t(c), int16_t(r));
-  library_.ShowMouse();
 }
 
 void Editor::RestoreGrid() {
-  library_.HideMouse();
+  PointerHidden hidden(screen_);
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       screen_.PaintCell(int16_t(c), int16_t(r), state_.BackupCells[c][r]);
-  library_.ShowMouse();
 }
 
 void Editor::DrawRealSizePreview() {
@@ -95,8 +95,8 @@ void Editor::RestorePaletteMarker() { DrawChosenColorMarker(state_.ChosenColor);
 void Editor::DrawChosenColor() {
   library_.DrawBox(kFrameX1, kFrameY1, kFrameX2, kFrameY2, kMarkerColor);
   library_.FillBox(kFrameX1 + 1, kFrameY1 + 1, kFrameX2 - 1, kFrameY2 - 1, state_.ChosenColor);
-  Print(kNumberX, kNumberY, " " + std::to_string(state_.ChosenColor), state_.ChosenColor,
-        (state_.ChosenColor + 128) % 256);
+  PrintOnClearedLine(kNumberX, kNumberY, kNumberWidth, " " + std::to_string(state_.ChosenColor),
+                     state_.ChosenColor, (state_.ChosenColor + 128) % 256);
 }
 
 void Editor::DrawSidePanel() {
@@ -146,10 +146,9 @@ void Editor::UpdateToolTips() {
 }
 
 void Editor::DrawStatusLine() {
-  if (!state_.StatusText.empty())
-    Print(kStatusX, kStatusY, state_.StatusText, kStatusColor, 0);
-  else
-    library_.FillBox(kStatusX, kStatusY, kStatusClearX2, kStatusClearY2, 0);
+  // Cleared first, so a short tip keeps no tail of a longer one.
+  library_.FillBox(kStatusX, kStatusY, kStatusClearX2, kStatusClearY2, 0);
+  if (!state_.StatusText.empty()) Print(kStatusX, kStatusY, state_.StatusText, kStatusColor, 0);
 }
 
 }  // namespace editor

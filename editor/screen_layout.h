@@ -72,6 +72,15 @@ constexpr int16_t kFillStyleX = 0, kFillStyleY = 340;
 constexpr int16_t kFrameX1 = 350, kFrameY1 = 390, kFrameX2 = 370, kFrameY2 = 410;
 constexpr int16_t kNumberX = 371, kNumberY = 391;
 
+// The chosen colour's number is at most " 255".
+constexpr int16_t kNumberWidth = 4 * 8;
+
+// The prompt area at the left below the grid, as wide as the largest grid.
+// Each of its text lines is cleared across the whole area before it is drawn,
+// so a shorter text never shows the tail of a longer one drawn there before.
+constexpr int16_t kPromptAreaX1 = 0, kPromptAreaY1 = 320, kPromptAreaX2 = 319, kPromptAreaY2 = 362;
+constexpr int16_t kPromptLineWidth = kPromptAreaX2 - kPromptAreaX1 + 1;
+
 constexpr int16_t kStatusX = 0, kStatusY = 464;
 // The clearing box runs past the screen's right edge; drawing clips it.
 constexpr int16_t kStatusClearX2 = 704, kStatusClearY2 = 480;

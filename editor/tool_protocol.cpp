@@ -19,7 +19,7 @@ void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int1
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   const int sx = x2 >= x1 ? 1 : -1;
   const int sy = y2 >= y1 ? 1 : -1;
-  grid.HidePointer();
+  PointerHidden hidden(grid);
   if (fillStyle == 1) {
     // The rows and columns run from the anchor towards the other corner;
     // the corner cells are painted twice.
@@ -31,7 +31,6 @@ void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int1
     for (int c = left; c <= right; ++c)
       for (int r = top; r <= bottom; ++r) grid.PaintCell(int16_t(c), int16_t(r), colour);
   }
-  grid.ShowPointer();
 }
 
 }  // namespace editor::cells
@@ -49,22 +48,10 @@ void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int1
 namespace editor {
 
 void Editor::DrawCellBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
-  cells::DrawCellBox(screen_, state_.FillStyle, x1, y1, x2, y2, colour);
+  cells::DrawCellBox(toolGrid_, state_.FillStyle, x1, y1, x2, y2, colour);
 }
 
 namespace {
-
-// Hides the software pointer for the life of a block and shows it at its end.
-class PointerHidden {
- public:
-  explicit PointerHidden(video::Library& library) : library_(library) { library_.HideMouse(); }
-  ~PointerHidden() { library_.ShowMouse(); }
-  PointerHidden(const PointerHidden&) = delete;
-  PointerHidden& operator=(const PointerHidden&) = delete;
-
- private:
-  video::Library& library_;
-};
 
 // The anchor each tool draws from; the paste and lighting tools have none.
 CellPoint* AnchorOf(EditorState& state, int16_t tool) {
@@ -86,7 +73,7 @@ CellPoint* AnchorOf(EditorState& state, int16_t tool) {
 void Editor::RunToolPreview(int16_t tool) {
   // The pointer sits over the cell being previewed: a preview painted under a
   // shown pointer would lose that corner when the pointer moves on.
-  PointerHidden hidden(library_);
+  PointerHidden hidden(screen_);
   const CellPoint cell = state_.PointerCell();
   const CellPoint* anchor = AnchorOf(state_, tool);
   const int32_t colour = state_.ChosenColor;
@@ -145,7 +132,8 @@ void Editor::RunToolActions() {
   const int16_t tool = state_.CurrentTool;
   // Each tool's right-button line comes before its left-button line, so with
   // both buttons down the shape is committed at its own anchor.
-  if (tool == kPixelTool && left) {
+  // A press that a click elsewhere or a lighting commit took paints nothing.
+  if (tool == kPixelTool && left && !state_.LeftPressSpent) {
     library_.HideMouse();
     screen_.PaintCell(cell.column, cell.row, state_.ChosenColor);
     if (cell.column < kCellArraySize && cell.row < kCellArraySize)
@@ -190,12 +178,16 @@ void Editor::RunToolActions() {
     CapturePicture();
     library_.ShowMouse();
     state_.CurrentTool = kPixelTool;  // back to the pixel tool after each lighting
+    state_.LeftPressSpent = 1;
   }
 }
 
 void Editor::RunPaletteClick() {
   const int16_t x = state_.PointerX, y = state_.PointerY;
   if (!(350 < x && x < 478 && y < 136 && state_.LeftDown)) return;
+  // The top rows of the menu word New lie in this band: a point on a menu
+  // word is a click on that word only.
+  if (MenuCommandAt(x, y)) return;
   // The very pixel under the pointer: between and beside the squares it is
   // the black background, and colour 0 is chosen.
   library_.HideMouse();
@@ -218,22 +210,27 @@ constexpr std::array<Editor::MenuCommand, kMenuWordCount> kMenuCommands{{
 
 }  // namespace
 
+const Editor::MenuCommand* Editor::MenuCommandAt(int16_t x, int16_t y) {
+  if (!(370 < x && x < 426)) return nullptr;
+  for (const MenuCommand& menu : kMenuCommands)
+    if (menu.firstY <= y && y <= menu.lastY) return &menu;
+  return nullptr;
+}
+
+// A menu word and the fill-style label act once per press, however many
+// passes the button is held.
 void Editor::RunMenuClick() {
-  const int16_t x = state_.PointerX, y = state_.PointerY;
-  if (!(370 < x && x < 426 && state_.LeftDown)) return;
-  for (const MenuCommand& menu : kMenuCommands) {
-    if (menu.firstY <= y && y <= menu.lastY) {
-      (this->*menu.command)();
-      return;
-    }
-  }
+  const MenuCommand* menu = MenuCommandAt(state_.PointerX, state_.PointerY);
+  if (!menu || !state_.LeftPressNew) return;
+  state_.LeftPressSpent = 1;
+  (this->*menu->command)();
 }
 
 void Editor::RunFillStyleClick() {
   const int16_t x = state_.PointerX, y = state_.PointerY;
-  // Tested by level: the style flips on every pass the button is held.
-  if (x < 176 && 340 < y && y < 348 && state_.LeftDown)
-    state_.FillStyle = int16_t(-state_.FillStyle);
+  if (!(x < 176 && 340 < y && y < 348 && state_.LeftPressNew)) return;
+  state_.LeftPressSpent = 1;
+  state_.FillStyle = int16_t(-state_.FillStyle);
 }
 
 }  // namespace editor

@@ -11,10 +11,11 @@ using testing::EditorSession;
 
 class FileNameField : public EditorSession {
  protected:
+  // The field, or "cancelled" when the entry was cancelled.
   std::string Read() {
     StartUp();
     library().HideMouse();
-    return editor().ReadFileName("Please give your picture a name");
+    return editor().ReadFileName("Please give your picture a name").value_or("cancelled");
   }
 };
 
@@ -33,9 +34,14 @@ TEST_F(FileNameField, BackspaceAtTheStartDoesNothing) {
   EXPECT_EQ(Read(), "x       ");
 }
 
-TEST_F(FileNameField, EscIsKeptLikeAnyCharacter) {
-  Type("\x1b\r");
-  EXPECT_EQ(Read(), "\x1b       ");
+TEST_F(FileNameField, EscCancelsTheEntryWhateverWasTyped) {
+  Type("\x1b");
+  EXPECT_EQ(Read(), "cancelled");
+}
+
+TEST_F(FileNameField, EscAfterSomeLettersCancelsToo) {
+  Type("ab\x1b\r");
+  EXPECT_EQ(Read(), "cancelled");
 }
 
 TEST_F(FileNameField, ExtendedKeysAreNotTaken) {

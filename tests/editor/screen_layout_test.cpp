@@ -192,18 +192,20 @@ TEST_F(Screen, StatusLineClearedWhenTheTipGoes) {
   EXPECT_EQ(Colours(0, 464, 639, 479), (std::set<int32_t>{0}));
 }
 
-TEST_F(Screen, FillStyleLabelHighlightsAndTogglesOncePerPassWhileHeld) {
+TEST_F(Screen, FillStyleLabelHighlightsAndTogglesOncePerPress) {
   MoveTo(50, 344);
   EXPECT_EQ(state().FillStyleHighlight, 1);
   Pass();
   ExpectText(0, 340, 11, 2, 1);
   Press(1);
   EXPECT_EQ(state().FillStyle, -1);
-  Pass();
-  EXPECT_EQ(state().FillStyle, 1);  // held: flipped again
+  Pass(3);
+  EXPECT_EQ(state().FillStyle, -1);  // held: not flipped again
   Press(0);
   Pass();
-  EXPECT_EQ(state().FillStyle, 1);
+  EXPECT_EQ(state().FillStyle, -1);
+  Press(1);
+  Press(0);
   Press(1);
   Press(0);
   Park();
