@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/installed_data.h"
 #include "platform/hosts/headless/headless_host.h"
@@ -95,6 +97,13 @@ int Launch(const std::string& name, const DosStart& start, const platform::Progr
   if (!host) return platform::kExitHost;
   platform::Machine machine(ConfigFor(start), host.get());
   return platform::RunProgram(machine, program, std::cout, std::cerr);
+}
+
+int Launch(int argc, char** argv, const ProgramWithArguments& program) {
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + std::max(argc, 0));
+  return Launch(argc, argv, platform::Program([&](platform::Machine& machine) {
+                  program(machine, arguments);
+                }));
 }
 
 }  // namespace apps

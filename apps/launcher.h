@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,11 @@ struct DosStart {
 // As above, for a program whose options are already taken: `name` for its
 // messages, `start` for the folder and command tail.
 int Launch(const std::string& name, const DosStart& start, const platform::Program& program);
+
+// The same for a program that wants its command-line arguments (argv[1] on,
+// as given) besides the machine.
+using ProgramWithArguments =
+    std::function<void(platform::Machine&, std::span<const std::string> arguments)>;
+int Launch(int argc, char** argv, const ProgramWithArguments& program);
 
 }  // namespace apps

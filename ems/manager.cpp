@@ -92,7 +92,7 @@ int16_t Manager::EmsMappableCount() {
   return int16_t(out_.cx);
 }
 
-void Manager::EmsGetMappableArray(uint16_t& offset, uint16_t& segment) {
+void Manager::EmsGetMappableArray(uint16_t offset, uint16_t segment) {
   in_.ax = kGetMappableArray;
   in_.es = segment;
   in_.di = offset;
@@ -100,7 +100,7 @@ void Manager::EmsGetMappableArray(uint16_t& offset, uint16_t& segment) {
   FailUnlessAxIsZero();
 }
 
-uint16_t Manager::EmsAllocate(uint32_t& byteCount) {
+uint16_t Manager::EmsAllocate(uint32_t byteCount) {
   // An exact multiple of a page still gets one page more.
   uint32_t pages = byteCount / kPageBytes + 1;
   if (pages > 0xFFFF) {
@@ -121,14 +121,14 @@ uint16_t Manager::EmsAllocate(uint32_t& byteCount) {
   return out_.dx;
 }
 
-void Manager::EmsRelease(uint16_t& handle) {
+void Manager::EmsRelease(uint16_t handle) {
   in_.ax = kReleasePages;
   in_.dx = handle;
   CallDriver();
   FailUnlessAxIsZero();
 }
 
-void Manager::EmsMapPage(uint16_t& handle, uint16_t& physicalPage, uint16_t& logicalPage) {
+void Manager::EmsMapPage(uint16_t handle, uint16_t physicalPage, uint16_t logicalPage) {
   // The physical page travels in AL only; a larger number must not spill into
   // the function code.
   in_.ax = uint16_t(kMapPage | platform::Low(physicalPage));
@@ -159,14 +159,14 @@ uint16_t Manager::EmsFreePages() {
   return out_.bx;
 }
 
-void Manager::EmsSavePageMap(uint16_t& handle) {
+void Manager::EmsSavePageMap(uint16_t handle) {
   in_.ax = kSavePageMap;
   in_.dx = handle;
   CallDriver();
   FailUnlessAhIsZero();
 }
 
-void Manager::EmsRestorePageMap(uint16_t& handle) {
+void Manager::EmsRestorePageMap(uint16_t handle) {
   in_.ax = kRestorePageMap;
   in_.dx = handle;
   CallDriver();

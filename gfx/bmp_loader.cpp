@@ -270,9 +270,11 @@ std::string WithoutTrailingBlanks(const std::string& name) {
 
 }  // namespace
 
-void Services::LoadBmp(std::string& fileName, int16_t& x, int16_t& y) {
-  if (fileName.empty()) return;
+void Services::LoadBmp(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+  if (name.empty()) return;
+  std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName = WithoutTrailingBlanks(fileName) + ".bmp";
+  if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);
   BmpReader reader(file, library_, state_.PixelSizeCode);

@@ -102,9 +102,12 @@ class BmpDump {
  public:
   BmpDump(DosRequests& dos, video::Library& library, const ServicesState& state)
       : dos_(dos), library_(library), state_(state), layout_(LayoutFor(state.PixelSizeCode)) {
-    surfaceBytesPerLine_ = library_.GetBytesPerLine();
-    surfaceHeight_ = library_.GetScreenHeight();
-    fileRowBytes_ = uint32_t(std::nearbyint(surfaceBytesPerLine_ * layout_.bytesPerSurfaceByte));
+    // The rows are the display's, as wide and as many as the header says,
+    // however long the logical line and whatever surface is being drawn on.
+    screenWidth_ = uint32_t(std::max<int16_t>(state.ScreenWidth, 0));
+    surfaceHeight_ = uint32_t(std::max<int16_t>(state.ScreenHeight, 0));
+    screenLineBytes_ = screenWidth_ * library_.state().bytesPerPixel;
+    fileRowBytes_ = uint32_t(std::nearbyint(screenLineBytes_ * layout_.bytesPerSurfaceByte));
   }
 
   bool WriteTo(uint16_t handle) {
@@ -163,18 +166,18 @@ class BmpDump {
   bool WriteIndexedRows() {
     // Room for the surface's line even where the library writes one pixel past
     // the screen width it is asked for.
-    uint32_t bufferBytes = std::min((surfaceBytesPerLine_ / 2u + 1) * 4, kLargestBlock);
+    uint32_t bufferBytes = std::min((screenLineBytes_ / 2u + 1) * 4, kLargestBlock);
     ConventionalBlock row(dos_, bufferBytes);
     if (!row.valid()) return false;
     for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
-      library_.GetRow(int16_t(y), 0, state_.ScreenWidth, row.at().offset, row.segment());
+      library_.GetScreenRow(int16_t(y), 0, state_.ScreenWidth, row.at().offset, row.segment());
       if (!Write(row.at(), fileRowBytes_)) return false;
     }
     return true;
   }
 
   bool WriteTrueColourRows() {
-    uint32_t width = uint32_t(std::max<int16_t>(state_.ScreenWidth, 0));
+    const uint32_t width = screenWidth_;
     uint32_t sourceBytes = std::max<uint32_t>(width * layout_.sourcePixelBytes, 16);
     uint32_t destinationBytes = std::max<uint32_t>({width * 3, fileRowBytes_, 16});
     if (sourceBytes > kLargestBlock || destinationBytes > kLargestBlock) return false;
@@ -184,8 +187,8 @@ class BmpDump {
     auto& memory = dos_.machine().memory();
     std::vector<uint8_t> in(sourceBytes), out(destinationBytes, 0);
     for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
-      library_.GetRow(int16_t(y), 0, int16_t(state_.ScreenWidth - 1), source.at().offset,
-                      source.segment());
+      library_.GetScreenRow(int16_t(y), 0, int16_t(state_.ScreenWidth - 1), source.at().offset,
+                            source.segment());
       memory.Read(source.at(), in.data(), sourceBytes);
       ConvertRow(in.data(), out.data(), width);
       memory.Write(destination.at(), out.data(), destinationBytes);
@@ -224,7 +227,8 @@ class BmpDump {
   video::Library& library_;
   const ServicesState& state_;
   FileLayout layout_;
-  uint32_t surfaceBytesPerLine_ = 0;
+  uint32_t screenWidth_ = 0;
+  uint32_t screenLineBytes_ = 0;
   uint32_t surfaceHeight_ = 0;
   uint32_t fileRowBytes_ = 0;
   uint16_t handle_ = 0;
@@ -264,9 +268,11 @@ bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string
 
 }  // namespace
 
-bool Services::SaveScreenBmp(std::string& fileName) {
+bool Services::SaveScreenBmp(std::string_view name, std::string* savedAs) {
+  std::string fileName(name);
+  if (!HasDot(fileName) && !fileName.empty()) fileName = WithBmpExtension(fileName);
+  if (savedAs) *savedAs = fileName;
   if (fileName.empty()) return false;
-  if (!HasDot(fileName)) fileName = WithBmpExtension(fileName);
 
   DosRequests dos(machine_, in_, out_);
   dumpFailure_ = 0;

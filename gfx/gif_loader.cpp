@@ -285,8 +285,11 @@ bool EndsWithGifExtension(const std::string& name) {
 
 }  // namespace
 
-void Services::LoadGif(std::string& fileName, int16_t& limitX, int16_t& limitY) {
+void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
+                       std::string* loadedAs) {
+  std::string fileName(name);
   if (!EndsWithGifExtension(fileName)) fileName += ".GIF";
+  if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);
   auto reader = std::make_unique<GifReader>(file, library_);

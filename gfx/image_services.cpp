@@ -51,17 +51,17 @@ class XmsRowBuffer {
 
 }  // namespace
 
-void Services::DefineEmsImage(uint16_t& handle, int16_t& width, int16_t& height, int16_t& slot) {
-  EnsureXmsBlock();
+bool Services::DefineEmsImage(uint16_t handle, int16_t width, int16_t height, int16_t slot) {
+  if (!HaveXmsBlock()) return false;
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   tables.SetEmsSize(handle, Size{int16_t(width - 1), int16_t(height - 1)});
   tables.SetSlotHandle(slot, handle);
+  return true;
 }
 
-void Services::CaptureEmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
-                               uint16_t& handle) {
-  EnsureXmsBlock();
+bool Services::CaptureEmsImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t handle) {
+  if (!HaveXmsBlock()) return false;
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const Size size = RectangleSize(x1, y1, x2, y2);
@@ -69,11 +69,12 @@ void Services::CaptureEmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y
   // The rectangle between the two corners, whichever way round they come.
   library_.ScreenToEms(std::min(x1, x2), std::min(y1, y2), handle, 0, 0, size.widthMinus1,
                        size.heightMinus1, size.widthMinus1, size.heightMinus1);
+  return true;
 }
 
-void Services::CaptureEmsImage(int16_t& imageX, int16_t& imageY, uint16_t& handle, int16_t& x1,
-                               int16_t& y1, int16_t& x2, int16_t& y2) {
-  EnsureXmsBlock();
+bool Services::CaptureEmsImage(int16_t imageX, int16_t imageY, uint16_t handle, int16_t x1,
+                               int16_t y1, int16_t x2, int16_t y2) {
+  if (!HaveXmsBlock()) return false;
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const Size rectangle = RectangleSize(x1, y1, x2, y2);
@@ -83,57 +84,64 @@ void Services::CaptureEmsImage(int16_t& imageX, int16_t& imageY, uint16_t& handl
   library_.ScreenToEms(std::min(x1, x2), std::min(y1, y2), handle, imageX, imageY,
                        image.widthMinus1, image.heightMinus1, image.widthMinus1,
                        image.heightMinus1);
+  return true;
 }
 
-void Services::DrawEmsImage(int16_t& x, int16_t& y, uint16_t& handle) {
+bool Services::DrawEmsImage(int16_t x, int16_t y, uint16_t handle) {
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const std::optional<Size> size = tables.EmsSize(handle);
-  if (!size) return;
+  if (!size) return false;
   library_.EmsToScreen(x, y, handle, 0, 0, size->widthMinus1, size->heightMinus1, size->widthMinus1,
                        size->heightMinus1);
+  return true;
 }
 
-void Services::DrawEmsImagePart(int16_t& x, int16_t& y, uint16_t& handle, int16_t& x1, int16_t& y1,
-                                int16_t& x2, int16_t& y2) {
+bool Services::DrawEmsImagePart(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1,
+                                int16_t x2, int16_t y2) {
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const std::optional<Size> size = tables.EmsSize(handle);
-  if (!size) return;
+  if (!size) return false;
   library_.EmsToScreen(x, y, handle, x1, y1, x2, y2, size->widthMinus1, size->heightMinus1);
+  return true;
 }
 
-void Services::SelectEmsImage(int16_t& slot) {
-  EnsureXmsBlock();
+bool Services::SelectEmsImage(int16_t slot) {
+  if (!HaveXmsBlock()) return false;
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const std::optional<uint16_t> handle = tables.SlotHandle(slot);
-  if (!handle) return;
+  if (!handle) return false;
   const std::optional<Size> size = tables.EmsSize(*handle);
-  if (!size) return;
+  if (!size) return false;
   library_.SetEmsSurface(*handle, int16_t(size->widthMinus1 + 1), int16_t(size->heightMinus1 + 1));
+  return true;
 }
 
-void Services::StoreXmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, uint16_t& handle) {
-  EnsureXmsBlock();
+bool Services::StoreXmsImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t handle) {
+  if (handle == 0 || !HaveXmsBlock()) return false;
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const Size size = RectangleSize(x1, y1, x2, y2);
   tables.SetXmsSize(handle, size);
   const int16_t left = std::min(x1, x2), top = std::min(y1, y2);
   XmsRowBuffer buffer(dos, left, library_.state());
-  if (!buffer.valid()) return;
+  if (!buffer.valid()) return false;
   library_.ScreenToXms(buffer.segment(), 0, left, top, handle, size.widthMinus1, size.heightMinus1);
+  return true;
 }
 
-void Services::DrawXmsImage(int16_t& x, int16_t& y, uint16_t& handle) {
+bool Services::DrawXmsImage(int16_t x, int16_t y, uint16_t handle) {
+  if (handle == 0) return false;
   DosRequests dos(machine_, in_, out_);
   ImageSizeTables tables(library_, dos, state_.XmsHandle);
   const std::optional<Size> size = tables.XmsSize(handle);
-  if (!size) return;
+  if (!size) return false;
   XmsRowBuffer buffer(dos, x, library_.state());
-  if (!buffer.valid()) return;
+  if (!buffer.valid()) return false;
   library_.XmsToScreen(buffer.segment(), 0, x, y, handle, size->widthMinus1, size->heightMinus1);
+  return true;
 }
 
 }  // namespace gfx

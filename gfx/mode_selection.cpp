@@ -83,7 +83,7 @@ Services::Services(video::Library& library, ems::Manager& ems, platform::Machine
 
 Services::~Services() { ems_.SetShutdown(nullptr); }
 
-void Services::SetVesaMode(int16_t& width, int16_t& height, int16_t& bitsPerPixel) {
+int16_t Services::SetVesaMode(int16_t width, int16_t height, int16_t bitsPerPixel) {
   RequireVesa();
   MaskSizes required = RequiredMasks(bitsPerPixel);
   if (required == MaskSizes{}) bitsPerPixel = 8;
@@ -130,40 +130,66 @@ void Services::SetVesaMode(int16_t& width, int16_t& height, int16_t& bitsPerPixe
   library_.InitMode(modeNumber);
   library_.SelectBiosFont(1);
   ChooseEmsWindow();
+  return bitsPerPixel;
 }
 
-void Services::SelectPixelFormat(int16_t& bitsPerPixel) {
+void Services::SelectPixelFormat(int16_t bitsPerPixel) {
   state_.PixelSizeCode = PixelSizeCodeFor(bitsPerPixel);
   library_.SetPixelSize(state_.PixelSizeCode);
 }
 
-void Services::SetFixedMode(int16_t width, int16_t height, int16_t& bitsPerPixel) {
-  SetVesaMode(width, height, bitsPerPixel);
+int16_t Services::SetFixedMode(int16_t width, int16_t height, int16_t bitsPerPixel) {
+  return SetVesaMode(width, height, bitsPerPixel);
 }
 
-void Services::SetMode320x200(int16_t& bitsPerPixel) {
-  SetFixedMode(320, 200, bitsPerPixel);
+int16_t Services::SetMode320x200(int16_t bitsPerPixel) {
+  const int16_t depth = SetFixedMode(320, 200, bitsPerPixel);
   library_.SelectBiosFont(0);
+  return depth;
 }
-void Services::SetMode320x240(int16_t& bitsPerPixel) {
-  SetFixedMode(320, 240, bitsPerPixel);
+int16_t Services::SetMode320x240(int16_t bitsPerPixel) {
+  const int16_t depth = SetFixedMode(320, 240, bitsPerPixel);
   library_.SelectBiosFont(0);
+  return depth;
 }
-void Services::SetMode320x400(int16_t& bitsPerPixel) {
-  SetFixedMode(320, 400, bitsPerPixel);
+int16_t Services::SetMode320x400(int16_t bitsPerPixel) {
+  const int16_t depth = SetFixedMode(320, 400, bitsPerPixel);
   library_.SelectBiosFont(0);
+  return depth;
 }
-void Services::SetMode320x480(int16_t& bitsPerPixel) { SetFixedMode(320, 480, bitsPerPixel); }
-void Services::SetMode400x300(int16_t& bitsPerPixel) { SetFixedMode(400, 300, bitsPerPixel); }
-void Services::SetMode512x384(int16_t& bitsPerPixel) { SetFixedMode(512, 384, bitsPerPixel); }
-void Services::SetMode640x350(int16_t& bitsPerPixel) { SetFixedMode(640, 350, bitsPerPixel); }
-void Services::SetMode640x400(int16_t& bitsPerPixel) { SetFixedMode(640, 400, bitsPerPixel); }
-void Services::SetMode640x480(int16_t& bitsPerPixel) { SetFixedMode(640, 480, bitsPerPixel); }
-void Services::SetMode800x600(int16_t& bitsPerPixel) { SetFixedMode(800, 600, bitsPerPixel); }
-void Services::SetMode1024x768(int16_t& bitsPerPixel) { SetFixedMode(1024, 768, bitsPerPixel); }
-void Services::SetMode1152x864(int16_t& bitsPerPixel) { SetFixedMode(1152, 864, bitsPerPixel); }
-void Services::SetMode1280x1024(int16_t& bitsPerPixel) { SetFixedMode(1280, 1024, bitsPerPixel); }
-void Services::SetMode1600x1200(int16_t& bitsPerPixel) { SetFixedMode(1600, 1200, bitsPerPixel); }
+int16_t Services::SetMode320x480(int16_t bitsPerPixel) {
+  return SetFixedMode(320, 480, bitsPerPixel);
+}
+int16_t Services::SetMode400x300(int16_t bitsPerPixel) {
+  return SetFixedMode(400, 300, bitsPerPixel);
+}
+int16_t Services::SetMode512x384(int16_t bitsPerPixel) {
+  return SetFixedMode(512, 384, bitsPerPixel);
+}
+int16_t Services::SetMode640x350(int16_t bitsPerPixel) {
+  return SetFixedMode(640, 350, bitsPerPixel);
+}
+int16_t Services::SetMode640x400(int16_t bitsPerPixel) {
+  return SetFixedMode(640, 400, bitsPerPixel);
+}
+int16_t Services::SetMode640x480(int16_t bitsPerPixel) {
+  return SetFixedMode(640, 480, bitsPerPixel);
+}
+int16_t Services::SetMode800x600(int16_t bitsPerPixel) {
+  return SetFixedMode(800, 600, bitsPerPixel);
+}
+int16_t Services::SetMode1024x768(int16_t bitsPerPixel) {
+  return SetFixedMode(1024, 768, bitsPerPixel);
+}
+int16_t Services::SetMode1152x864(int16_t bitsPerPixel) {
+  return SetFixedMode(1152, 864, bitsPerPixel);
+}
+int16_t Services::SetMode1280x1024(int16_t bitsPerPixel) {
+  return SetFixedMode(1280, 1024, bitsPerPixel);
+}
+int16_t Services::SetMode1600x1200(int16_t bitsPerPixel) {
+  return SetFixedMode(1600, 1200, bitsPerPixel);
+}
 
 void Services::ShutdownGraphics() {
   RemoveMouseHandler();
@@ -184,7 +210,7 @@ void Services::RemoveMouseHandler() {
   CallInterrupt(kMouseVector);
 }
 
-std::string Services::DescribeVesaMode(int16_t& index) {
+std::string Services::DescribeVesaMode(int16_t index) {
   RequireVesa();
   DosRequests dos(machine_, in_, out_);
   ConventionalBlock record(dos, mode_info::kSize);

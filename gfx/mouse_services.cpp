@@ -15,7 +15,7 @@ constexpr uint32_t kPointerPixels = 16 * 16;
 
 }  // namespace
 
-void Services::SetMousePosition(int16_t& x, int16_t& y) {
+void Services::SetMousePosition(int16_t x, int16_t y) {
   in_.ax = 0x0004;
   in_.cx = uint16_t(x);
   in_.dx = uint16_t(y);
@@ -23,7 +23,7 @@ void Services::SetMousePosition(int16_t& x, int16_t& y) {
   RecordDriverPosition();
 }
 
-void Services::SetMouseWindow(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+void Services::SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   in_.ax = 0x0007;
@@ -37,7 +37,7 @@ void Services::SetMouseWindow(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2
   RecordDriverPosition();
 }
 
-void Services::SetMouseSpeed(int16_t& horizontal, int16_t& vertical) {
+void Services::SetMouseSpeed(int16_t horizontal, int16_t vertical) {
   in_.ax = 0x001A;
   in_.bx = uint16_t(horizontal);
   in_.cx = uint16_t(vertical);
@@ -45,7 +45,7 @@ void Services::SetMouseSpeed(int16_t& horizontal, int16_t& vertical) {
   CallInterrupt(kMouseVector);
 }
 
-void Services::SetMousePointer(std::string& image) {
+void Services::SetMousePointer(std::string_view image) {
   const uint32_t bytes = kPointerPixels * library_.state().bytesPerPixel;
   // A shorter image would have the pointer read past its end.
   if (image.size() < bytes) return;

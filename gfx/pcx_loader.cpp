@@ -132,8 +132,10 @@ class PcxReader {
 
 }  // namespace
 
-void Services::LoadPcx(std::string& fileName, int16_t& x, int16_t& y) {
+void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+  std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName += ".PCX";
+  if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);
   PcxReader reader(file, library_);

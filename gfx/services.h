@@ -44,14 +44,22 @@ inline constexpr std::string_view kVesaNotSupported = "VESA not supported";
 inline constexpr std::string_view kVesaModeNotSupported = "VESA Mode not supported";
 
 // Mode selection, start-up and shut-down of the graphics, text on the graphics
-// screen and the screen dump. Every operation takes its arguments by reference
-// and may write them back (SetVesaMode rewrites an unsupported depth to 8,
-// SaveScreenBmp appends ".bmp" to a name without a dot).
+// screen, the screen dump, images kept in expanded and extended memory, sprite
+// transforms, the mouse driver's set-up and the picture loaders.
 //
-// Fatal errors shut the graphics down, print their line on the text screen and
-// throw platform::ProgramEnd(platform::kExitFatal).
+// Every operation takes numbers by value and strings as views, so literals and
+// const strings serve; none of them changes the caller's arguments. Where an
+// operation rewrites what it was given (an unsupported depth, a name without a
+// dot), the value it went on with is a result.
+//
+// Failures are mostly not reported: drawing clips, and the draws do nothing
+// without what they need. Fatal errors (no VESA, no such mode, an expanded-
+// memory request refused) shut the graphics down, print their line on the text
+// screen and throw platform::ProgramEnd(platform::kExitFatal).
 class Services {
  public:
+  // The three must outlive the services; the services hook their shut-down
+  // into `ems` for its fatal exit and unhook it when destroyed.
   Services(video::Library& library, ems::Manager& ems, platform::Machine& machine);
   ~Services();
   Services(const Services&) = delete;
@@ -59,107 +67,165 @@ class Services {
 
   const ServicesState& state() const { return state_; }
 
-  // Mode selection (returns only on success).
-  void SetVesaMode(int16_t& width, int16_t& height, int16_t& bitsPerPixel);
-  void SelectPixelFormat(int16_t& bitsPerPixel);
-  void SetMode320x200(int16_t& bitsPerPixel);
-  void SetMode320x240(int16_t& bitsPerPixel);
-  void SetMode320x400(int16_t& bitsPerPixel);
-  void SetMode320x480(int16_t& bitsPerPixel);
-  void SetMode400x300(int16_t& bitsPerPixel);
-  void SetMode512x384(int16_t& bitsPerPixel);
-  void SetMode640x350(int16_t& bitsPerPixel);
-  void SetMode640x400(int16_t& bitsPerPixel);
-  void SetMode640x480(int16_t& bitsPerPixel);
-  void SetMode800x600(int16_t& bitsPerPixel);
-  void SetMode1024x768(int16_t& bitsPerPixel);
-  void SetMode1152x864(int16_t& bitsPerPixel);
-  void SetMode1280x1024(int16_t& bitsPerPixel);
-  void SetMode1600x1200(int16_t& bitsPerPixel);
-  // Leaves the display in 80x25 text mode; safe before any mode was set.
+  // --- Mode selection (each returns only on success).
+  // Sets the first VESA mode (100h..400h) of width x height pixels at the
+  // depth: 8, 15 (5:5:5), 16 (5:6:5) or 32; any other depth means 8. 320x200
+  // at 8 bits falls back to BIOS mode 13h. Selects the 8x16 firmware font and
+  // the spare EMS window. Returns the depth set. Fatal: "VESA not supported"
+  // (after a key), "VESA Mode not supported".
+  int16_t SetVesaMode(int16_t width, int16_t height, int16_t bitsPerPixel);
+  // The pixel format of the depth for the library, without a mode set.
+  void SelectPixelFormat(int16_t bitsPerPixel);
+  // SetVesaMode at one size; each returns the depth set. The 320-wide modes
+  // of 200, 240 and 400 lines select the 8x8 firmware font.
+  int16_t SetMode320x200(int16_t bitsPerPixel);
+  int16_t SetMode320x240(int16_t bitsPerPixel);
+  int16_t SetMode320x400(int16_t bitsPerPixel);
+  int16_t SetMode320x480(int16_t bitsPerPixel);
+  int16_t SetMode400x300(int16_t bitsPerPixel);
+  int16_t SetMode512x384(int16_t bitsPerPixel);
+  int16_t SetMode640x350(int16_t bitsPerPixel);
+  int16_t SetMode640x400(int16_t bitsPerPixel);
+  int16_t SetMode640x480(int16_t bitsPerPixel);
+  int16_t SetMode800x600(int16_t bitsPerPixel);
+  int16_t SetMode1024x768(int16_t bitsPerPixel);
+  int16_t SetMode1152x864(int16_t bitsPerPixel);
+  int16_t SetMode1280x1024(int16_t bitsPerPixel);
+  int16_t SetMode1600x1200(int16_t bitsPerPixel);
+  // Removes the mouse handler, leaves the display in 80x25 text mode and
+  // frees the extended-memory block; safe before any mode was set.
   void ShutdownGraphics();
+  // Asks the mouse driver to call the library's handler for no events.
   void RemoveMouseHandler();
-  // "640x480 8 Bits (101h)" for the index-th present VESA mode; "" past the last.
-  std::string DescribeVesaMode(int16_t& index);
+  // "640x480 8 Bits (101h)" for the index-th present VESA mode (from 0); ""
+  // past the last. Fatal as SetVesaMode without VESA.
+  std::string DescribeVesaMode(int16_t index);
 
-  // Text on the graphics screen, in the firmware font or the loaded user font.
-  // A negative colour leaves pixels of that kind unchanged.
-  void PrintText(int16_t& x, int16_t& y, std::string& text, int32_t& foreground,
-                 int32_t& background);
-  // Stores a 4100-byte font record from the file in the extended-memory block.
-  // A short or missing file gives zero bytes for what it lacks; a missing file
-  // is not created.
-  void LoadFont(std::string& fileName);
+  // --- Text on the graphics screen.
+  // Draws the text (up to its first zero byte) with its top-left corner at
+  // (x, y), in the firmware font of the mode or the loaded user font. A
+  // negative colour leaves pixels of that kind unchanged. Without room in
+  // conventional memory nothing is drawn.
+  void PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
+                 int32_t background);
+  // Stores the first 4100 bytes of the file, a font record (glyph width and
+  // height words, then 256 glyphs of 16 rows, one byte a row; heights above 16
+  // count as 16), in the extended-memory block, for PrintText from now on. A
+  // short or missing file gives zero bytes for what it lacks; a missing file
+  // is not created. False, with nothing loaded, when there is no
+  // extended-memory block (no driver, or too little memory) or no room in
+  // conventional memory.
+  bool LoadFont(std::string_view fileName);
+  // Allocates the services' 64 KB extended-memory block once; XmsHandle stays
+  // 0 when the driver refuses.
   void EnsureXmsBlock();
 
-  // Dumps the current surface to a BMP file; a name without a dot gets ".bmp".
-  // True when the whole file was written and now stands under that name; on
-  // failure an earlier file of that name is left as it was.
-  bool SaveScreenBmp(std::string& fileName);
+  // --- The screen dump.
+  // Writes what the display shows, ScreenWidth x ScreenHeight pixels, to a
+  // Windows BMP file (8 bits with the colour table, else 24); a name without a
+  // dot gets ".bmp" after its trailing blanks go, and savedAs (when given)
+  // receives the name used. True when the whole file was written and now
+  // stands under that name; on failure an earlier file of that name is left
+  // as it was. An empty name writes nothing.
+  bool SaveScreenBmp(std::string_view fileName, std::string* savedAs = nullptr);
   // Why the latest SaveScreenBmp failed: the DOS error code of the refused
   // request, kDumpDiskFull when a write came back short; 0 after a success.
   uint16_t DumpFailure() const { return dumpFailure_; }
   static constexpr uint16_t kDumpDiskFull = 0x27;  // the extended error "disk full"
 
-  // Images in expanded and extended memory, drawn later by handle alone: their
-  // sizes are kept in tables in the extended-memory block, one entry per low
-  // byte of a handle (or of a slot). The blocks holding the pixels belong to
-  // the caller. With no extended-memory block the draws do nothing.
-  void DefineEmsImage(uint16_t& handle, int16_t& width, int16_t& height, int16_t& slot);
-  void CaptureEmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, uint16_t& handle);
+  // --- Images in expanded and extended memory, drawn later by handle alone.
+  // Their sizes are kept in tables in the extended-memory block, one entry per
+  // low byte of a handle (or of a slot): handles 1 and 257 share one. The
+  // blocks holding the pixels belong to the caller (ems::Manager::EmsAllocate,
+  // video::Library::XmsAlloc). Each returns false, and does nothing, when
+  // there is no extended-memory block for the tables, when the image's size
+  // was never recorded, or when the XMS handle is 0 (a failed allocation).
+  //
+  // Records an EMS block's image of width x height pixels and binds it to the slot.
+  bool DefineEmsImage(uint16_t handle, int16_t width, int16_t height, int16_t slot);
+  // Copies the screen rectangle between two corners into the EMS block as an
+  // image of its own size.
+  bool CaptureEmsImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t handle);
   // The screen rectangle placed at (imageX, imageY) of an image just large
   // enough to hold it there.
-  void CaptureEmsImage(int16_t& imageX, int16_t& imageY, uint16_t& handle, int16_t& x1, int16_t& y1,
-                       int16_t& x2, int16_t& y2);
-  void DrawEmsImage(int16_t& x, int16_t& y, uint16_t& handle);
-  void DrawEmsImagePart(int16_t& x, int16_t& y, uint16_t& handle, int16_t& x1, int16_t& y1,
-                        int16_t& x2, int16_t& y2);
-  // Makes the image bound to the slot the drawing surface.
-  void SelectEmsImage(int16_t& slot);
-  void StoreXmsImage(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, uint16_t& handle);
-  void DrawXmsImage(int16_t& x, int16_t& y, uint16_t& handle);
+  bool CaptureEmsImage(int16_t imageX, int16_t imageY, uint16_t handle, int16_t x1, int16_t y1,
+                       int16_t x2, int16_t y2);
+  // Draws the whole EMS image with its top-left corner at (x, y), clipped; the
+  // sprite key of the library applies.
+  bool DrawEmsImage(int16_t x, int16_t y, uint16_t handle);
+  // Draws the part (x1, y1)..(x2, y2) of the EMS image at (x, y).
+  bool DrawEmsImagePart(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
+                        int16_t y2);
+  // Makes the image bound to the slot the drawing surface (back to the screen
+  // with video::Library::SetDrawPage).
+  bool SelectEmsImage(int16_t slot);
+  // Copies the screen rectangle between two corners into the XMS block.
+  bool StoreXmsImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t handle);
+  // Draws the XMS image with its top-left corner at (x, y), clipped and keyed.
+  bool DrawXmsImage(int16_t x, int16_t y, uint16_t handle);
 
-  // Sprite blocks held by the caller: width - 1, height - 1 (16-bit words),
-  // then the rows in the surface's pixel format. A block shorter than its
-  // header says is not drawn. GetSpriteInto grows the vector to hold the
-  // block; a block must lie in one segment (64 KB), else nothing is taken.
-  void GetSpriteInto(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
-                     std::vector<uint8_t>& sprite);
-  void PutSpriteFrom(int16_t& x, int16_t& y, std::vector<uint8_t>& sprite);
-  // The sprite as the texture of a triangle; texels outside it draw nothing.
-  void DrawTexturedTriangle(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t& x3,
-                            int16_t& y3, int16_t& s1, int16_t& t1, int16_t& s2, int16_t& t2,
-                            int16_t& s3, int16_t& t3, std::vector<uint8_t>& sprite);
-  // Turned by angle degrees and scaled about the screen point (cx, cy).
-  void DrawRotatedSprite(int16_t& cx, int16_t& cy, int16_t& angle, float& scale,
-                         std::vector<uint8_t>& sprite);
-  // The sprite's own box at (x, y) filled with its picture turned and zoomed.
-  void DrawSpriteTurned(int16_t& x, int16_t& y, int16_t& angle, float& scale,
-                        std::vector<uint8_t>& sprite);
+  // --- Sprite blocks held by the caller: width - 1, height - 1 (16-bit
+  // little-endian words), then the rows in the surface's pixel format. A
+  // block shorter than its header says, or not within one 64 KB segment, is
+  // not drawn; pixels equal to the library's sprite key (when not negative)
+  // are left out.
+  //
+  // The rectangle between two corners into `sprite`, which grows to hold it;
+  // pixels outside the surface keep what the vector held there.
+  void GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::vector<uint8_t>& sprite);
+  // Draws the block with its top-left corner at (x, y).
+  void PutSpriteFrom(int16_t x, int16_t y, const std::vector<uint8_t>& sprite);
+  // The sprite as the texture of a triangle: texel (s, t) at each corner;
+  // texels outside the sprite draw nothing.
+  void DrawTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                            int16_t s1, int16_t t1, int16_t s2, int16_t t2, int16_t s3, int16_t t3,
+                            const std::vector<uint8_t>& sprite);
+  // Turned by angle degrees and scaled by `scale`, its centre on the screen
+  // point (cx, cy).
+  void DrawRotatedSprite(int16_t cx, int16_t cy, int16_t angle, float scale,
+                         const std::vector<uint8_t>& sprite);
+  // The sprite's own box at (x, y) filled with its picture turned by angle
+  // degrees and zoomed by `scale` about the box's centre; nothing for a scale
+  // of 0.008 or less.
+  void DrawSpriteTurned(int16_t x, int16_t y, int16_t angle, float scale,
+                        const std::vector<uint8_t>& sprite);
 
-  // The mouse driver's position, ranges, speed, and the pointer image (16 by
-  // 16 pixels in the surface's format, row by row).
-  void SetMousePosition(int16_t& x, int16_t& y);
-  void SetMouseWindow(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
-  void SetMouseSpeed(int16_t& horizontal, int16_t& vertical);
-  void SetMousePointer(std::string& image);
+  // --- The mouse driver.
+  // Moves the driver's position (and the library's record of it) to (x, y).
+  void SetMousePosition(int16_t x, int16_t y);
+  // Keeps the position within the rectangle between two corners.
+  void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  // Mickeys per 8 pixels horizontally and vertically; double speed above 64
+  // mickeys a second.
+  void SetMouseSpeed(int16_t horizontal, int16_t vertical);
+  // The pointer image: 16 by 16 pixels in the surface's format, row by row;
+  // pixels equal to the library's pointer key are transparent. A shorter
+  // image is ignored.
+  void SetMousePointer(std::string_view image);
 
-  // Picture loaders. A BMP (4, 8 or 24 bits) or an 8-bit PCX is drawn with its
-  // top-left corner at (x, y); the first image of a GIF87a at its own place,
-  // left of limitX and above limitY. A name without an extension gets ".bmp",
-  // ".PCX" or ".GIF"; a file that is not there is created empty. A file of
-  // another kind shows its message, waits for a key and ends the program.
-  void LoadBmp(std::string& fileName, int16_t& x, int16_t& y);
-  void LoadPcx(std::string& fileName, int16_t& x, int16_t& y);
-  void LoadGif(std::string& fileName, int16_t& limitX, int16_t& limitY);
+  // --- Picture loaders. A BMP (4, 8 or 24 bits) or an 8-bit PCX is drawn
+  // with its top-left corner at (x, y); the first image of a GIF87a at its own
+  // place, left of limitX and above limitY; 8-bit pictures set the colour
+  // table. A name without an extension gets ".bmp", ".PCX" or ".GIF" (an
+  // empty BMP name loads nothing). A file that is not there reads as empty,
+  // and so is refused (a PCX draws nothing); it is not created. A file of
+  // another kind shows its message ("Unknown type.", "Not a GIF87a file.(...)"
+  // and the like), waits for a key and ends the program (platform::kExitFatal).
+  // loadedAs (when given) receives the name the file was looked for under.
+  void LoadBmp(std::string_view fileName, int16_t x, int16_t y, std::string* loadedAs = nullptr);
+  void LoadPcx(std::string_view fileName, int16_t x, int16_t y, std::string* loadedAs = nullptr);
+  void LoadGif(std::string_view fileName, int16_t limitX, int16_t limitY,
+               std::string* loadedAs = nullptr);
 
  private:
   [[noreturn]] void RefusePicture(std::string message, PictureFile& file);
   [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
   void RequireVesa();
+  // EnsureXmsBlock, then whether the block is there.
+  bool HaveXmsBlock();
   void QueryModeInfo(uint16_t mode, platform::FarPtr record);
   void ChooseEmsWindow();
-  void SetFixedMode(int16_t width, int16_t height, int16_t& bitsPerPixel);
+  int16_t SetFixedMode(int16_t width, int16_t height, int16_t bitsPerPixel);
   void CallInterrupt(uint8_t vector);
   void PrintTextScreenLine(std::string_view text);
   void RecordDriverPosition();

@@ -9,7 +9,7 @@
 
 namespace gfx {
 
-void Services::GetSpriteInto(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
+void Services::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                              std::vector<uint8_t>& sprite) {
   const int16_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int16_t top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -27,7 +27,7 @@ void Services::GetSpriteInto(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
   block.CopyBackTo(sprite);
 }
 
-void Services::PutSpriteFrom(int16_t& x, int16_t& y, std::vector<uint8_t>& sprite) {
+void Services::PutSpriteFrom(int16_t x, int16_t y, const std::vector<uint8_t>& sprite) {
   const std::optional<uint32_t> bytes =
       WholeSpriteBlockBytes(sprite, library_.state().bytesPerPixel);
   if (!bytes) return;

@@ -65,9 +65,9 @@ void DrawQuad(video::Library& library, const Quad& quad, platform::FarPtr textur
 
 }  // namespace
 
-void Services::DrawTexturedTriangle(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t& x3,
-                                    int16_t& y3, int16_t& s1, int16_t& t1, int16_t& s2, int16_t& t2,
-                                    int16_t& s3, int16_t& t3, std::vector<uint8_t>& sprite) {
+void Services::DrawTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
+                                    int16_t y3, int16_t s1, int16_t t1, int16_t s2, int16_t t2,
+                                    int16_t s3, int16_t t3, const std::vector<uint8_t>& sprite) {
   const std::optional<uint32_t> bytes =
       WholeSpriteBlockBytes(sprite, library_.state().bytesPerPixel);
   if (!bytes) return;
@@ -78,8 +78,8 @@ void Services::DrawTexturedTriangle(int16_t& x1, int16_t& y1, int16_t& x2, int16
                            texture.at().segment);
 }
 
-void Services::DrawRotatedSprite(int16_t& cx, int16_t& cy, int16_t& angle, float& scale,
-                                 std::vector<uint8_t>& sprite) {
+void Services::DrawRotatedSprite(int16_t cx, int16_t cy, int16_t angle, float scale,
+                                 const std::vector<uint8_t>& sprite) {
   const std::optional<uint32_t> bytes =
       WholeSpriteBlockBytes(sprite, library_.state().bytesPerPixel);
   if (!bytes) return;
@@ -107,8 +107,8 @@ void Services::DrawRotatedSprite(int16_t& cx, int16_t& cy, int16_t& angle, float
   DrawQuad(library_, quad, texture.at());
 }
 
-void Services::DrawSpriteTurned(int16_t& x, int16_t& y, int16_t& angle, float& scale,
-                                std::vector<uint8_t>& sprite) {
+void Services::DrawSpriteTurned(int16_t x, int16_t y, int16_t angle, float scale,
+                                const std::vector<uint8_t>& sprite) {
   if (!(scale > kSmallestZoom)) return;
   const std::optional<uint32_t> bytes =
       WholeSpriteBlockBytes(sprite, library_.state().bytesPerPixel);

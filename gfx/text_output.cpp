@@ -21,10 +21,10 @@ uint32_t Linear32(platform::FarPtr at) { return uint32_t(at.segment) << 16 | at.
 
 }  // namespace
 
-void Services::PrintText(int16_t& x, int16_t& y, std::string& text, int32_t& foreground,
-                         int32_t& background) {
+void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
+                         int32_t background) {
   DosRequests dos(machine_, in_, out_);
-  std::string_view shown(text.data(), std::min(text.size(), kLongestText));
+  const std::string_view shown = text.substr(0, std::min(text.size(), kLongestText));
   ConventionalBlock workingCopy(dos, uint32_t(shown.size()) + 1);
   if (!workingCopy.valid()) return;
   machine_.memory().Write(workingCopy.at(), shown.data(), shown.size());
@@ -32,7 +32,7 @@ void Services::PrintText(int16_t& x, int16_t& y, std::string& text, int32_t& for
   // The user font is fetched afresh every time: the library points into the
   // buffer only while this call lasts.
   std::optional<ConventionalBlock> fontBuffer;
-  if (state_.UserFontLoaded != 0) {
+  if (state_.UserFontLoaded != 0 && state_.XmsHandle != 0) {
     fontBuffer.emplace(dos, kFontBufferBytes);
     if (!fontBuffer->valid()) return;
     library_.XmsGet(state_.XmsHandle, Linear32(fontBuffer->at()), kFontRecordBytes, 0);
@@ -41,11 +41,13 @@ void Services::PrintText(int16_t& x, int16_t& y, std::string& text, int32_t& for
   library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background);
 }
 
-void Services::LoadFont(std::string& fileName) {
-  EnsureXmsBlock();
+bool Services::LoadFont(std::string_view fileName) {
+  // Without the block there is nowhere to keep the font, and a move with
+  // handle 0 would land in the interrupt vectors.
+  if (!HaveXmsBlock()) return false;
   DosRequests dos(machine_, in_, out_);
   ConventionalBlock buffer(dos, kFontBufferBytes);
-  if (!buffer.valid()) return;
+  if (!buffer.valid()) return false;
   // A file that is not there yields an all-zero font and is not created.
   if (auto handle = dos.OpenFile(fileName, kOpenForReading)) {
     dos.ReadFile(*handle, buffer.at(), uint16_t(kFontRecordBytes));
@@ -53,10 +55,16 @@ void Services::LoadFont(std::string& fileName) {
   }
   library_.XmsPut(state_.XmsHandle, Linear32(buffer.at()), kFontRecordBytes, 0);
   state_.UserFontLoaded = 1;
+  return true;
 }
 
 void Services::EnsureXmsBlock() {
   if (state_.XmsHandle == 0) state_.XmsHandle = library_.XmsAlloc(kXmsBlockBytes);
+}
+
+bool Services::HaveXmsBlock() {
+  EnsureXmsBlock();
+  return state_.XmsHandle != 0;
 }
 
 }  // namespace gfx

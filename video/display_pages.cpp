@@ -5,6 +5,7 @@
 #include "video/firmware_requests.h"
 #include "video/library.h"
 #include "video/mouse_driver_requests.h"
+#include "video/screen_view.h"
 
 namespace video {
 
@@ -22,33 +23,6 @@ bool PageIsFixed(uint32_t fixedPages, int16_t page) {
 // Scroll positions never go below 0; above, they stop at the largest line
 // or pixel number rather than wrapping round to the other end.
 int16_t ScrollPosition(int32_t value) { return int16_t(std::clamp<int32_t>(value, 0, INT16_MAX)); }
-
-// Puts back what lay under the pointer on the page no longer shown: its own
-// origins and no key, for the duration of one put.
-class OldPageDrawing {
- public:
-  OldPageDrawing(SurfaceState& state, int16_t xOrigin, int16_t yOrigin)
-      : state_(state),
-        xOrigin_(state.xOrigin),
-        yOrigin_(state.yOrigin),
-        spriteKey_(state.spriteKey) {
-    state_.xOrigin = xOrigin;
-    state_.yOrigin = yOrigin;
-    state_.spriteKey = -1;
-  }
-  ~OldPageDrawing() {
-    state_.xOrigin = xOrigin_;
-    state_.yOrigin = yOrigin_;
-    state_.spriteKey = spriteKey_;
-  }
-  OldPageDrawing(const OldPageDrawing&) = delete;
-  OldPageDrawing& operator=(const OldPageDrawing&) = delete;
-
- private:
-  SurfaceState& state_;
-  int16_t xOrigin_, yOrigin_;
-  int32_t spriteKey_;
-};
 
 }  // namespace
 
@@ -90,14 +64,28 @@ void Library::FixPage(int16_t page) { state_.fixedPages |= 1u << (uint16_t(page)
 
 void Library::UnfixPage(int16_t page) { state_.fixedPages &= ~(1u << (uint16_t(page) & 31)); }
 
+bool Library::PageLinesFit16Bits(int16_t page) const {
+  // Every line of the page needs a 16-bit line number, for the display start
+  // and for the origins the pixels are addressed from.
+  return page >= 0 && (uint32_t(page) + 1) * state_.savedHeight <= 0x10000;
+}
+
+bool Library::PageFitsCard(int16_t page) const {
+  if (page < 0 || page > state_.pageCount || !PageLinesFit16Bits(page)) return false;
+  if (page == 0) return true;
+  const uint32_t memory = GetVideoMemory();
+  const uint64_t pageEnd = uint64_t(page + 1) * state_.savedHeight * state_.savedBytesPerLine;
+  return memory == 0 || pageEnd <= memory;
+}
+
 void Library::ShowPage(int16_t page) {
-  if (page > state_.pageCount || page == state_.displayPage) return;
+  if (page == state_.displayPage || !PageFitsCard(page)) return;
   state_.displayPage = page;
   const bool carried = state_.pointerVisible != 0;
   const int16_t oldXOrigin = state_.displayXOrigin, oldYOrigin = state_.displayYOrigin;
   const int16_t pointerX = state_.pointerX, pointerY = state_.pointerY;
   state_.displayXOrigin = 0;
-  state_.displayYOrigin = int16_t(page * state_.height);
+  state_.displayYOrigin = int16_t(page * state_.savedHeight);
   const uint32_t pointerBytes =
       PointerBlock::kSide * PointerBlock::kSide * std::min<uint32_t>(state_.bytesPerPixel, 4);
   if (carried) {
@@ -116,7 +104,8 @@ void Library::ShowPage(int16_t page) {
   if (!carried) return;
   // The old page keeps the pointer until the new one is being shown.
   WaitForRetraceStart();
-  OldPageDrawing drawing(state_, oldXOrigin, oldYOrigin);
+  // Its own origins and no key, for the duration of one put.
+  ScreenView oldPage(state_, oldXOrigin, oldYOrigin, -1);
   BlockBytes save(state_.pageFlipSave.bytes.data(), uint32_t(state_.pageFlipSave.bytes.size()));
   PutSpriteFrom(pointerX, pointerY, save);
 }

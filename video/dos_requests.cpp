@@ -14,4 +14,10 @@ std::optional<uint16_t> AllocateParagraphs(platform::Machine& machine, uint16_t 
   return cpu.ax();
 }
 
+void FreeParagraphs(platform::Machine& machine, uint16_t segment) {
+  platform::Cpu cpu = platform::Cpu::WithAh(0x49);
+  cpu.es = segment;
+  machine.Interrupt(0x21, cpu);
+}
+
 }  // namespace video::dos

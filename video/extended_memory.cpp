@@ -105,14 +105,17 @@ uint16_t Library::XmsMove() {
   return memory_driver::XmsMove(machine_, state_.xmsEntry, at).ax;
 }
 
+// Handle 0 names conventional memory to the driver, its offset a segment and
+// an offset: a failed allocation's 0 would have a move write over the
+// interrupt vectors. No move is made with it.
 uint16_t Library::XmsPut(uint16_t handle, uint32_t source, uint32_t length, uint32_t offset) {
-  if (!XmsReady()) return 0;
+  if (handle == 0 || !XmsReady()) return 0;
   state_.xmsMove = XmsMoveRecord{length, 0, source, handle, offset};
   return XmsMove();
 }
 
 uint16_t Library::XmsGet(uint16_t handle, uint32_t destination, uint32_t length, uint32_t offset) {
-  if (!XmsReady()) return 0;
+  if (handle == 0 || !XmsReady()) return 0;
   state_.xmsMove = XmsMoveRecord{length, handle, offset, 0, destination};
   return XmsMove();
 }
@@ -129,7 +132,7 @@ void Library::ScreenToXms(uint16_t bufferSegment, uint16_t bufferOffset, int16_t
 
 void Library::XmsImageTransfer(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
                                uint16_t handle, int16_t maxX, int16_t maxY, bool toSurface) {
-  if (!XmsReady()) return;
+  if (handle == 0 || !XmsReady()) return;
   const ImageClip clip = ClipImage(x, y, maxX, maxY, state_);
   if (!clip.visible) return;
   const uint32_t count = uint32_t(clip.right - clip.left + 1);

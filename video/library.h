@@ -40,14 +40,35 @@ class Library {
   uint32_t GetVideoMemory() const;  // bytes of video memory
   void SetPixelSize(int16_t code);  // 0: 8 bits, 1: 15, 2: 16, 3: 32
   void InitMode(uint16_t mode);
+  // The current surface's bytes per line, width and height in pixels (an EMS
+  // surface's own while one is current; the logical screen's otherwise).
   uint16_t GetBytesPerLine() const { return state_.bytesPerLine; }
+  uint16_t GetScreenWidth() const { return state_.width; }
   uint16_t GetScreenHeight() const { return state_.height; }
+  // The pages beyond the first that video memory holds: 0 means one page
+  // only; pages are numbered 0 to GetPageCount().
   uint16_t GetPageCount() const { return state_.pageCount; }
   int16_t GetDrawPage() const { return state_.drawPage; }
+  // Makes the screen current again, drawing on the page (clamped to 0 ..
+  // GetPageCount()); a page whose lines would pass line 65535 is refused
+  // with no change.
   void SetDrawPage(int16_t page);
+  // Makes width x height pixels of the EMS block `handle` the drawing surface.
   void SetEmsSurface(uint16_t handle, int16_t width, int16_t height);
   void PutPixel(int16_t x, int16_t y, Color colour);
-  int32_t GetPixel(int16_t x, int16_t y);  // -1 outside the surface
+  int32_t GetPixel(int16_t x, int16_t y);  // the colour as PutPixel takes it; -1 outside
+
+  // --- The colour table (DAC, 6 bits a component) and true colours.
+  struct DacColor {
+    uint8_t red = 0, green = 0, blue = 0;  // 0..63
+    friend bool operator==(DacColor, DacColor) = default;
+  };
+  DacColor GetColorEntry(uint8_t index);
+  void SetColorEntry(uint8_t index, DacColor colour);  // components above 63 keep their low 6 bits
+  // The colour value that shows 8-bit red, green and blue best in the current
+  // pixel format: the nearest colour-table entry's index in 8-bit modes, the
+  // components cut to their fields' widths in 15 and 16 bits, 00RRGGBBh in 32.
+  Color PackRgb(uint8_t red, uint8_t green, uint8_t blue);
 
   // --- Fills and boxes.
   void FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour);
@@ -61,6 +82,10 @@ class Library {
   void PutSprite(int16_t x, int16_t y, uint16_t offset, uint16_t segment);
   void PutRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
   void GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
+  // GetRow of what the display shows (the page on display, scrolled as the
+  // card shows it), whatever surface or page is being drawn on; y and x are
+  // counted from the display's top-left corner.
+  void GetScreenRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
   void EmsToScreen(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
                    int16_t y2, int16_t maxX, int16_t maxY);
   void ScreenToEms(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
@@ -263,6 +288,8 @@ class Library {
   void DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* value, uint16_t pattern);
 
   // Display pages.
+  bool PageLinesFit16Bits(int16_t page) const;
+  bool PageFitsCard(int16_t page) const;
   void ProgramDisplayStart();
   void WaitForRetraceStart();
 

@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "video/library.h"
+#include "video/screen_view.h"
 
 namespace video {
 
@@ -35,31 +36,13 @@ PointerColours PointerColoursFor(uint8_t bitsPerPixel) {
   }
 }
 
-// While the pointer is drawn or put back, the origins are those of the page on
-// display, whatever page is being drawn on; the sprite key is the pointer's.
-class PointerDrawing {
+// While the pointer is drawn or put back, the surface is the screen at the
+// origins of the page on display, whatever surface or page is being drawn
+// on; the sprite key stays the caller's until the pointer's own is needed.
+class PointerDrawing : public ScreenView {
  public:
-  PointerDrawing(SurfaceState& state, int32_t key)
-      : state_(state),
-        xOrigin_(state.xOrigin),
-        yOrigin_(state.yOrigin),
-        spriteKey_(state.spriteKey) {
-    state_.xOrigin = state_.displayXOrigin;
-    state_.yOrigin = state_.displayYOrigin;
-    state_.spriteKey = key;
-  }
-  ~PointerDrawing() {
-    state_.xOrigin = xOrigin_;
-    state_.yOrigin = yOrigin_;
-    state_.spriteKey = spriteKey_;
-  }
-  PointerDrawing(const PointerDrawing&) = delete;
-  PointerDrawing& operator=(const PointerDrawing&) = delete;
-
- private:
-  SurfaceState& state_;
-  int16_t xOrigin_, yOrigin_;
-  int32_t spriteKey_;
+  explicit PointerDrawing(SurfaceState& state)
+      : ScreenView(state, state.displayXOrigin, state.displayYOrigin, state.spriteKey) {}
 };
 
 BlockBytes BlockOf(PointerBlock& block) {
@@ -113,7 +96,7 @@ void Library::RestorePointerBackground() {
 void Library::ShowMouse() {
   if (state_.pointerVisible == 1) return;
   state_.pointerVisible = 1;
-  PointerDrawing drawing(state_, state_.spriteKey);
+  PointerDrawing drawing(state_);
   SavePointerBackground();
   DrawPointerImage();
 }
@@ -121,14 +104,14 @@ void Library::ShowMouse() {
 void Library::HideMouse() {
   if (state_.pointerVisible == 0) return;
   state_.pointerVisible = 0;
-  PointerDrawing drawing(state_, state_.spriteKey);
+  PointerDrawing drawing(state_);
   RestorePointerBackground();
 }
 
 void Library::UpdateMouse() {
   if (state_.pointerVisible == 0) return;
   if (state_.mouseX == state_.pointerX && state_.mouseY == state_.pointerY) return;
-  PointerDrawing drawing(state_, state_.spriteKey);
+  PointerDrawing drawing(state_);
   RestorePointerBackground();
   SavePointerBackground();
   DrawPointerImage();

@@ -286,13 +286,15 @@ void Library::InitMode(uint16_t mode) {
 // --- The current surface.
 
 void Library::SetDrawPage(int16_t page) {
+  int16_t chosen = int8_t(page & 0xFF);
+  if (chosen > state_.pageCount) chosen = state_.pageCount;
+  if (chosen < 0) chosen = 0;
+  // A page whose origin would wrap round 16 bits would be drawn over another.
+  if (!PageLinesFit16Bits(chosen)) return;
   state_.surfaceSegment = kScreenSegment;
   state_.width = state_.savedWidth;
   state_.height = state_.savedHeight;
   state_.bytesPerLine = state_.savedBytesPerLine;
-  int16_t chosen = int8_t(page & 0xFF);
-  if (chosen > state_.pageCount) chosen = state_.pageCount;
-  if (chosen < 0) chosen = 0;
   state_.drawPage = chosen;
   state_.yOrigin = int16_t(chosen * state_.height);
   state_.xOrigin = 0;

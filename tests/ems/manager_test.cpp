@@ -112,15 +112,26 @@ TEST_F(ManagerOnRealDriver, RestoringThePageMapBringsBackTheSavedMapping) {
 }
 
 TEST_F(ManagerOnRealDriver, FillsTheCallersMappableArray) {
-  FarPtr array{0x2000, 0x0010};
-  uint16_t offset = array.offset, segment = array.segment;
-  manager.EmsGetMappableArray(offset, segment);
+  const FarPtr array{0x2000, 0x0010};
+  manager.EmsGetMappableArray(0x0010, 0x2000);
   for (uint16_t page = 0; page < 4; ++page) {
     FarPtr entry = array + uint16_t(page * 4);
     EXPECT_EQ(machine.memory().Read16(entry), platform::segments::kEmsFrame + page * 0x400);
     EXPECT_EQ(machine.memory().Read16(entry + 2), page);
   }
   EXPECT_EQ(machine.memory().Read16(array + 16), 0) << "nothing past the driver's entries";
+}
+
+TEST_F(ManagerOnRealDriver, LiteralsAndTemporariesServeAsArguments) {
+  const uint16_t handle = manager.EmsAllocate(2 * 16384);
+  manager.EmsMapPage(handle, 3, 2);
+  machine.memory().Write8(FramePage(3), 0x5A);
+  manager.EmsSavePageMap(handle);
+  manager.EmsMapPage(handle, 3, 0);
+  manager.EmsRestorePageMap(handle);
+  EXPECT_EQ(machine.memory().Read8(FramePage(3)), 0x5A);
+  manager.EmsRelease(handle);
+  EXPECT_EQ(manager.EmsFreePages(), 512);
 }
 
 TEST_F(ManagerOnRealDriver, FieldsARequestDoesNotSetKeepThePreviousValues) {

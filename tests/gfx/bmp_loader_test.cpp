@@ -288,14 +288,14 @@ TEST_F(BmpLoaderTest, NamesWithoutADotGetTheExtension) {
   Install("bmp/width5_24bit.bmp", "picture.bmp");
   std::string name = "picture  ";
   int16_t x = 0, y = 0;
-  services->LoadBmp(name, x, y);
+  services->LoadBmp(name, x, y, &name);
   EXPECT_EQ(name, "picture.bmp");
   ExpectExactOn32Bits("bmp/width5_24bit.bmp", 5, 3, 0, 0);
 
   // A name with a dot anywhere is used as it stands.
   Install("bmp/width5_24bit.bmp", "v1.0");
   name = "v1.0";
-  services->LoadBmp(name, x, y);
+  services->LoadBmp(name, x, y, &name);
   EXPECT_EQ(name, "v1.0");
 }
 
@@ -306,7 +306,7 @@ TEST_F(BmpLoaderTest, AnEmptyNameDoesNothing) {
       [&](uint8_t vector, const platform::Cpu&) { requests += vector == 0x21; });
   std::string name;
   int16_t x = 0, y = 0;
-  services->LoadBmp(name, x, y);
+  services->LoadBmp(name, x, y, &name);
   EXPECT_EQ(requests, 0);
   EXPECT_EQ(name, "");
 }

@@ -136,19 +136,24 @@ TEST_F(BmpWriterTest, SixteenBitPixelsAreWidenedToo) {
             (std::vector<uint8_t>{248, 252, 248, 24, 8, 8}));
 }
 
-TEST_F(BmpWriterTest, PaddedLinesGiveFileRowsInProportionToTheLine) {
-  // 15 bits, 320 pixels in lines of 1024 bytes: file rows of 1536 bytes, of
-  // which the pixels fill the first 960.
+TEST_F(BmpWriterTest, PaddedLinesGiveFileRowsOfTheHeadersWidth) {
+  // 15 bits, 320 pixels in lines of 1024 bytes: file rows of 960 bytes, as
+  // the header's width of 320 says, not rows in proportion to the line.
   config.video.modes = {platform::VbeModeSpec{0x10D, 320, 200, 15, {}, 1024}};
   SetMode(320, 200, 15);
   ASSERT_EQ(library->GetBytesPerLine(), 1024);
   library->PutPixel(319, 199, 0x001F1F1F);
+  library->PutPixel(0, 198, 0x001F0000);
   ASSERT_TRUE(Save());
   std::vector<uint8_t> file = FileBytes("Dravik13.bmp");
-  ASSERT_EQ(file.size(), 54u + 1536 * 200);
-  EXPECT_EQ(Le32(file, 34), 1536u * 200);
+  ASSERT_EQ(file.size(), 54u + 960 * 200);
+  EXPECT_EQ(Le32(file, 18), 320u);
+  EXPECT_EQ(Le32(file, 34), 960u * 200);
+  // The bottom row's last pixel, then the next row up starts with red.
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54 + 957, file.begin() + 54 + 963),
-            (std::vector<uint8_t>{248, 248, 248, 0, 0, 0}));
+            (std::vector<uint8_t>{248, 248, 248, 0, 0, 248}));
+  ExpectImageMagickSees({{{319, 199}, {248, 248, 248}}, {{0, 198}, {248, 0, 0}}}, {0, 0, 0}, 320,
+                        200);
 }
 
 TEST_F(BmpWriterTest, ImageMagickReadsTheEightBitPixels) {
@@ -207,26 +212,27 @@ TEST_F(BmpWriterTest, ImageMagickReadsTheThirtyTwoBitPixels) {
 
 TEST_F(BmpWriterTest, ANameWithoutADotGetsTheExtensionAfterItsBlanksGo) {
   SetMode(320, 200, 8);
-  std::string name = "shot  ";
-  ASSERT_TRUE(services->SaveScreenBmp(name));
-  EXPECT_EQ(name, "shot.bmp");
+  std::string savedAs;
+  ASSERT_TRUE(services->SaveScreenBmp("shot  ", &savedAs));
+  EXPECT_EQ(savedAs, "shot.bmp");
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"shot.bmp"}));
 }
 
 TEST_F(BmpWriterTest, ANameWithADotAnywhereIsUsedAsItIs) {
   SetMode(320, 200, 8);
   std::filesystem::create_directory(folder / "pics.old");
-  std::string name = "pics.old\\screen";
-  ASSERT_TRUE(services->SaveScreenBmp(name));
-  EXPECT_EQ(name, "pics.old\\screen");
+  const std::string name = "pics.old\\screen";
+  std::string savedAs;
+  ASSERT_TRUE(services->SaveScreenBmp(name, &savedAs));
+  EXPECT_EQ(savedAs, name);
   EXPECT_EQ(std::filesystem::file_size(folder / "pics.old" / "screen"), 1078u + 320 * 200);
 }
 
 TEST_F(BmpWriterTest, AnEmptyNameWritesNothing) {
   SetMode(320, 200, 8);
-  std::string name;
-  EXPECT_FALSE(services->SaveScreenBmp(name));
-  EXPECT_EQ(name, "");
+  std::string savedAs = "unchanged";
+  EXPECT_FALSE(services->SaveScreenBmp("", &savedAs));
+  EXPECT_EQ(savedAs, "");
   EXPECT_TRUE(FolderEntries().empty());
 }
 

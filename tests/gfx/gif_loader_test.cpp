@@ -185,13 +185,13 @@ TEST_F(GifLoaderTest, TheExtensionIsAddedUnlessTheNameEndsInIt) {
   Install("gif/plasma_13x7.gif", "picture.gif");
   std::string name = "picture.gif";
   int16_t limitX = 640, limitY = 480;
-  services->LoadGif(name, limitX, limitY);
+  services->LoadGif(name, limitX, limitY, &name);
   EXPECT_EQ(name, "picture.gif");
   name = "picture";
-  services->LoadGif(name, limitX, limitY);
+  services->LoadGif(name, limitX, limitY, &name);
   EXPECT_EQ(name, "picture.GIF");
   name = "PICTURE.Gif";
-  services->LoadGif(name, limitX, limitY);
+  services->LoadGif(name, limitX, limitY, &name);
   EXPECT_EQ(name, "PICTURE.Gif");
   ExpectRows("gif/plasma_13x7.gif", 13, 7, 0, 0);
 }

@@ -11,11 +11,10 @@ constexpr ColorMasks kMasks555{5, 10, 5, 5, 5, 0, 1, 15};
 
 class ModeSelectionTest : public ServicesTest {
  protected:
-  // `bits` as the caller's variable reads afterwards.
+  // The depth the mode was set at.
   int16_t Select(int16_t width, int16_t height, int16_t bits) {
     if (!machine) Build();
-    services->SetVesaMode(width, height, bits);
-    return bits;
+    return services->SetVesaMode(width, height, bits);
   }
   int FatalStatusOf(int16_t width, int16_t height, int16_t bits) {
     if (!machine) Build();
@@ -101,7 +100,7 @@ TEST_F(ModeSelectionTest, ThreeTwentyByTwoHundredFallsBackToModeThirteen) {
 }
 
 TEST_F(ModeSelectionTest, EachSetterAsksForItsSizeAndTheSmallOnesTakeTheSmallFont) {
-  using Setter = void (gfx::Services::*)(int16_t&);
+  using Setter = int16_t (gfx::Services::*)(int16_t);
   struct Case {
     Setter setter;
     int16_t width, height, glyphHeight;
@@ -124,8 +123,8 @@ TEST_F(ModeSelectionTest, EachSetterAsksForItsSizeAndTheSmallOnesTakeTheSmallFon
   };
   Build();
   for (const Case& c : cases) {
-    int16_t bits = 8;
-    (services.get()->*c.setter)(bits);
+    // An unsupported depth comes back as the 8 it was set at.
+    EXPECT_EQ((services.get()->*c.setter)(24), 8);
     EXPECT_EQ(services->state().ScreenWidth, c.width);
     EXPECT_EQ(services->state().ScreenHeight, c.height);
     EXPECT_EQ(machine->video().width(), c.width);

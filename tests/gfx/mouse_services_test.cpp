@@ -22,10 +22,8 @@ class MouseServicesTest : public ServicesTest {
   void SetPosition(int16_t x, int16_t y) { services->SetMousePosition(x, y); }
 };
 
-TEST_F(MouseServicesTest, TheWindowIsPutInOrderAndWrittenBack) {
-  int16_t x1 = 100, y1 = 50, x2 = 10, y2 = 5;
-  services->SetMouseWindow(x1, y1, x2, y2);
-  EXPECT_EQ(std::vector<int16_t>({x1, y1, x2, y2}), std::vector<int16_t>({10, 5, 100, 50}));
+TEST_F(MouseServicesTest, TheWindowIsPutInOrder) {
+  services->SetMouseWindow(100, 50, 10, 5);
   machine->mouse().MoveTo(0, 0);
   EXPECT_EQ(DriverPosition(), std::make_pair(10, 5));
   EXPECT_EQ(RecordedPosition(), std::make_pair(10, 5));

@@ -110,7 +110,7 @@ TEST_F(PcxLoaderTest, AMissingFileDrawsNothingAndIsNotCreated) {
   const std::array<Rgb, 256> before = WholeDac();
   std::string name = "absent";
   int16_t x = 0, y = 0;
-  services->LoadPcx(name, x, y);
+  services->LoadPcx(name, x, y, &name);
   EXPECT_EQ(name, "absent.PCX");
   EXPECT_FALSE(std::filesystem::exists(folder / "absent.PCX"));
   EXPECT_EQ(ChangedAnywhere(), 0);
@@ -119,10 +119,10 @@ TEST_F(PcxLoaderTest, AMissingFileDrawsNothingAndIsNotCreated) {
 
   // Blanks stay before the extension; a dot anywhere keeps the name.
   name = "two words ";
-  services->LoadPcx(name, x, y);
+  services->LoadPcx(name, x, y, &name);
   EXPECT_EQ(name, "two words .PCX");
   name = "v1.0";
-  services->LoadPcx(name, x, y);
+  services->LoadPcx(name, x, y, &name);
   EXPECT_EQ(name, "v1.0");
 }
 

@@ -29,11 +29,13 @@ class CardTest : public ::testing::Test {
 
   // A fresh machine and library in the given mode; mode 0 is the card's own
   // 640 by 480 mode of 32 bits, found by asking the firmware.
-  void Start(uint16_t mode = 0x101, int16_t pixelSize = 0, uint16_t granularityKb = 64) {
+  void Start(uint16_t mode = 0x101, int16_t pixelSize = 0, uint16_t granularityKb = 64,
+             uint32_t memoryBytes = 16u << 20) {
     library.reset();
     made.clear();
     platform::MachineConfig config;
     config.video.granularityKb = granularityKb;
+    config.video.memoryBytes = memoryBytes;
     machine = std::make_unique<platform::Machine>(config);
     library = std::make_unique<Library>(*machine);
     library->DetectVesa();

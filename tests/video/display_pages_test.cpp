@@ -112,6 +112,74 @@ TEST_F(DisplayPagesTest, ShowingTheShownPageOrOneTooFarDoesNothing) {
   EXPECT_EQ(library->state().displayPage, 0);
 }
 
+// Pages the card cannot show whole, or whose lines pass line 65535 (a 64 MB
+// card holds 217 more pages of 640x480, but 16-bit line numbers reach only
+// into page 136), are refused with no change at all.
+TEST_F(DisplayPagesTest, PagesOutsideTheCardOrPastSixteenBitLinesAreRefused) {
+  Start(0x101, 0, 64, 64u << 20);
+  ASSERT_EQ(library->GetPageCount(), 217);
+  machine->mouse().MoveTo(100, 50);
+  library->ShowMouse();
+  const std::vector<uint8_t> before = Bytes(0, 480 * 640);
+  for (int16_t page : {-1, -480, 136, 137, 217}) {
+    ClearMade();
+    library->ShowPage(page);
+    EXPECT_TRUE(made.empty()) << page;
+    EXPECT_EQ(library->state().displayPage, 0) << page;
+    EXPECT_EQ(library->state().displayYOrigin, 0) << page;
+    EXPECT_EQ(Bytes(0, 480 * 640), before) << page;
+  }
+  // The last page whose lines all have 16-bit numbers is shown.
+  library->ShowPage(135);
+  EXPECT_EQ(library->state().displayYOrigin, int16_t(135 * 480));
+  EXPECT_EQ(machine->video().displayStart(), ShownAt(0, 135 * 480));
+  EXPECT_TRUE(ArrowAt(135, 100, 50));
+}
+
+// At 800x600 on a 64 MB card page 108 is the last whose lines have 16-bit
+// numbers; drawing on a later one would land on an early page.
+TEST_F(DisplayPagesTest, DrawPagesPastSixteenBitLinesAreRefused) {
+  Start(0x103, 0, 64, 64u << 20);
+  ASSERT_GT(library->GetPageCount(), 120);
+  library->SetDrawPage(108);
+  EXPECT_EQ(library->state().yOrigin, int16_t(108 * 600));
+  library->SetDrawPage(109);
+  library->SetDrawPage(127);
+  EXPECT_EQ(library->GetDrawPage(), 108);
+  EXPECT_EQ(library->state().yOrigin, int16_t(108 * 600));
+}
+
+// With an EMS surface current the pointer still lives on the screen: drawn
+// there, carried to the new page, and the EMS surface never touched.
+TEST_F(DisplayPagesTest, ThePointerStaysOnTheScreenWhileAnEmsSurfaceIsCurrent) {
+  Start();
+  PaintPages();
+  const std::vector<uint8_t> page0 = Page(0), page1 = Page(1);
+  platform::Cpu allocate = platform::Cpu::WithAx(0x4300);
+  allocate.set_bx(1);
+  machine->Interrupt(0x67, allocate);
+  ASSERT_EQ(allocate.ah(), 0);
+  library->SetEmsSurface(allocate.dx(), 100, 50);
+  library->ClearScreen(7);
+  machine->mouse().MoveTo(20, 10);
+  library->ShowMouse();
+  EXPECT_TRUE(ArrowAt(0, 20, 10));
+  machine->mouse().MoveTo(30, 20);
+  library->UpdateMouse();
+  EXPECT_TRUE(ArrowAt(0, 30, 20));
+  library->ShowPage(1);
+  EXPECT_EQ(library->state().displayYOrigin, 480);  // the screen's height, not the surface's
+  EXPECT_TRUE(ArrowAt(1, 30, 20));
+  EXPECT_EQ(Page(0), page0);
+  library->HideMouse();
+  EXPECT_EQ(Page(1), page1);
+  // The EMS surface is still current and holds only what was drawn on it.
+  EXPECT_EQ(library->GetScreenWidth(), 100);
+  EXPECT_EQ(library->GetScreenHeight(), 50);
+  for (int16_t y = 0; y < 50; ++y)
+    for (int16_t x = 0; x < 100; ++x) ASSERT_EQ(library->GetPixel(x, y), 7) << x << "," << y;
+}
+
 TEST_F(DisplayPagesTest, ThePointerMovesToTheNewPageAndLeavesNoTraceOnTheOld) {
   Start();
   PaintPages();

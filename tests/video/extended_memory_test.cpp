@@ -30,6 +30,28 @@ class ExtendedMemoryTest : public VideoTest {
   std::vector<platform::Cpu> farCalls;
 };
 
+// To the driver handle 0 is conventional memory, its offset a segment and
+// offset: a failed allocation's 0 must move nothing, or the interrupt
+// vectors at 0000:0000 would be overwritten.
+TEST_F(ExtendedMemoryTest, HandleZeroMovesNothing) {
+  Start();
+  std::vector<uint8_t> vectors(1024);
+  machine.memory().Read(platform::FarPtr{0, 0}, vectors.data(), vectors.size());
+  PutBytes(0, std::vector<uint8_t>(4100, 0xEE));
+  library->ClearScreen(3);
+  WatchFarCalls();
+  EXPECT_EQ(library->XmsPut(0, uint32_t(kBufferSegment) << 16, 4100, 0), 0);
+  EXPECT_EQ(library->XmsGet(0, uint32_t(kBufferSegment) << 16, 4100, 0), 0);
+  library->ScreenToXms(kBufferSegment, kScratch, 0, 0, 0, 99, 9);
+  library->XmsToScreen(kBufferSegment, kScratch, 0, 0, 0, 99, 9);
+  EXPECT_TRUE(farCalls.empty());
+  std::vector<uint8_t> after(1024);
+  machine.memory().Read(platform::FarPtr{0, 0}, after.data(), after.size());
+  EXPECT_EQ(after, vectors);
+  EXPECT_EQ(GetBytes(0, 4), std::vector<uint8_t>(4, 0xEE));
+  EXPECT_EQ(Screen8(0, 0), 3);
+}
+
 TEST_F(ExtendedMemoryTest, AllocationAsksForOneKilobyteMore) {
   Start();
   WatchFarCalls();

@@ -135,6 +135,23 @@ TEST_F(TextTest, CellsWiderThanSixteenRepeatTheGlyph) {
     EXPECT_EQ(Screen8(column, 0), expected[column] == 'W' ? 15 : 1) << column;
 }
 
+// A record holds 16 rows a glyph: a taller height is cut to 16, so the last
+// glyph's rows never come from the bytes after the record.
+TEST_F(TextTest, AUserFontsGlyphHeightIsBoundedByItsRecord) {
+  Start();
+  std::vector<uint8_t> record = {8, 0, 40, 0};
+  record.resize(4 + 256 * 16, 0);
+  for (int row = 0; row < 16; ++row) record[4 + 255 * 16 + row] = 0x80;  // glyph 255: a bar
+  record.resize(record.size() + 64 * 16, 0xFF);  // what lies past the record
+  PutBytes(0x100, record);
+  library->SetUserFont(0x100, kBufferSegment);
+  EXPECT_EQ(library->state().glyphHeight, 16);
+  library->DrawText(0, 0, PutString(0, "\xFF"), kBufferSegment, 15, -1);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(Screen8(x, y), x == 0 && y < 16 ? 15 : 0) << x << "," << y;
+}
+
 TEST_F(TextTest, TextAcrossABankEndMatchesTextInOneBank) {
   Start(0x101, 4);
   library->SelectBiosFont(1);
