@@ -33,8 +33,8 @@ struct DosStart {
 // messages, `start` for the folder and command tail.
 int Launch(const std::string& name, const DosStart& start, const platform::Program& program);
 
-// The same for a program that wants its command-line arguments (argv[1] on,
-// as given) besides the machine.
+// The first Launch for a program that wants its command-line arguments (argv[1]
+// on, as given) besides the machine.
 using ProgramWithArguments =
     std::function<void(platform::Machine&, std::span<const std::string> arguments)>;
 int Launch(int argc, char** argv, const ProgramWithArguments& program);
