@@ -145,10 +145,13 @@ bool IsHomeOrRoot(const fs::path& folder, const fs::path& home) {
 
 EditorStartChoice StartWithoutPicture(const ProgramInfo& program, std::ostream& error) {
   std::error_code failure;
-  const fs::path current = fs::current_path(failure);
-  const fs::path home = HomeFolder();
-  fs::path folder = fs::absolute(fs::path(Environment("DRAVIK13_HOME")), failure);
-  if (Environment("DRAVIK13_HOME").empty()) {
+  const std::string_view chosen = Environment("DRAVIK13_HOME");
+  fs::path folder;
+  if (!chosen.empty()) {
+    folder = fs::absolute(fs::path(chosen), failure).lexically_normal();
+  } else {
+    const fs::path current = fs::current_path(failure);
+    const fs::path home = HomeFolder();
     if (!current.empty() && !IsHomeOrRoot(current, home)) return {DosStart{current, {}}, 0};
     if (home.empty()) return Fail(program, kFatalStatus, "cannot find the home folder", error);
     folder = PicturesFolder(home) / kOwnFolderName;
@@ -156,7 +159,7 @@ EditorStartChoice StartWithoutPicture(const ProgramInfo& program, std::ostream& 
   std::string reason;
   if (!MakeOwnFolder(folder, reason))
     return Fail(program, kFatalStatus, "cannot make " + folder.string() + ": " + reason, error);
-  return {DosStart{folder.lexically_normal(), {}}, 0};
+  return {DosStart{folder, {}}, 0};
 }
 
 }  // namespace

@@ -22,12 +22,11 @@ struct EditorStartChoice {
 //              not there; the editor runs in its folder and opens it by its
 //              own name there, so temp.gfx and Dravik13.bmp go beside it. A
 //              missing picture is told by its full path (status 1).
-//   (none)     temp.gfx in the current folder; but started in the home folder
-//              (as a desktop menu starts programs) or at the root, the editor
-//              works in a folder of its own: DRAVIK13_HOME when set, else
-//              Dravik13 in the user's pictures folder, made on first use with
-//              copies of the sample palettes. DRAVIK13_HOME is also used when
-//              set and no picture is named, wherever the start.
+//   (none)     DRAVIK13_HOME when set; else temp.gfx in the current folder,
+//              but started in the home folder (as a desktop menu starts
+//              programs) or at the root, Dravik13 in the user's pictures
+//              folder. The editor's own folder is made on first use with
+//              copies of the sample palettes.
 //
 // More than one operand is a usage error (status 2).
 EditorStartChoice ChooseEditorStart(const ProgramInfo& program,

@@ -5,9 +5,9 @@
 namespace apps {
 
 // The folder of the programs' data (the help text's drive C:, the sample
-// palettes): share/dravik13 beside the running program's bin/, so a moved
-// installation still finds it, else the source tree's data/ when the program
-// runs from the build tree.
+// palettes): for a program in the build tree the source tree's data/, for an
+// installed one share/dravik13 beside its bin/, as the install rules lay it
+// out, so a moved installation still finds it.
 std::filesystem::path InstalledDataFolder();
 
 }  // namespace apps

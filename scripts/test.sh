@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test: the unit suites, the
-# headless end-to-end tests, the window tests inside an X server, the whole
+# headless end-to-end tests, the window tests inside an X server, the
+# installation (moved prefix, menu entry, manual pages) and the Debian
+# package (made, installed, run and removed), the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of every fuzz target.
 #
@@ -30,6 +32,10 @@ step "headless end-to-end tests"
 ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end
 step "window tests"
 window_tests build
+step "install into a moved prefix"
+bash tests/install/install_test.sh build
+step "Debian package"
+bash tests/install/package_test.sh build
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DD13_SANITIZE=ON -DD13_WERROR=ON -DD13_BENCHMARKS=OFF
