@@ -14,12 +14,10 @@
 
 #include "apps/installed_data.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/window_module.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/quit_signal.h"
-#if D13_HAVE_WINDOW_HOST
-#include "platform/hosts/window/window_host.h"
-#endif
 
 namespace apps {
 namespace {
@@ -50,16 +48,20 @@ std::unique_ptr<platform::Host> MakeHeadlessHost() {
   return std::make_unique<platform::HeadlessHost>(std::move(*script), std::cerr);
 }
 
-#if D13_HAVE_WINDOW_HOST
-std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name) {
+// The window host from its module, or nothing: `told` says whether a
+// failure was told (a desktop that is not there is left to the caller).
+std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name, bool& told) {
   try {
-    return platform::MakeWindowHost();
+    const platform::WindowModuleEntry& module =
+        platform::LoadWindowModule(platform::WindowModuleCandidates(D13_WINDOW_MODULE_BUILT));
+    if (!module.displayAvailable()) return nullptr;
+    return module.makeHost();
   } catch (const std::exception& failure) {
     std::cerr << name << ": cannot open a window: " << failure.what() << '\n';
+    told = true;
     return nullptr;
   }
 }
-#endif
 
 // The host the environment asks for, or nothing once the reason is told. A
 // window needs a display, whether asked for or chosen.
@@ -71,9 +73,11 @@ std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
               << "' (expected headless or window)\n";
     return nullptr;
   }
-#if D13_HAVE_WINDOW_HOST
-  if (platform::WindowDisplayAvailable()) return MakeWindowHostOrSay(name);
-#endif
+  if (platform::WindowDisplayNamed()) {
+    bool told = false;
+    std::unique_ptr<platform::Host> window = MakeWindowHostOrSay(name, told);
+    if (window || told) return window;
+  }
   std::cerr << name << ": no display to open a window on; to run without one: "
             << "DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE " << name << '\n';
   return nullptr;

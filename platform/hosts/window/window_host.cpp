@@ -229,9 +229,6 @@ class WindowHost final : public Host {
 }  // namespace
 
 bool WindowDisplayAvailable() {
-  bool named =
-      std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-  if (!named) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (SDL_GetNumVideoDisplays() > 0) {

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Whether a desktop is there to open a window on.
+// Whether a desktop is there to open a window on (see WindowDisplayNamed
+// for the cheap look at the environment that comes first).
 bool WindowDisplayAvailable();
 
 // The host that shows the machine's display in a window titled

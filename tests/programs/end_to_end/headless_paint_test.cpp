@@ -280,6 +280,24 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"WindowWithoutDisplay", {{"DRAVIK13_HOST", "window"}}, "window"}),
     [](const testing::TestParamInfo<HostCase>& c) { return std::string(c.param.name); });
 
+// The desktop's display, input and sound libraries belong to the window
+// module alone: a headless run never maps them, nor the module.
+TEST_F(HeadlessRunTest, AHeadlessRunMapsNoDisplayOrSoundLibrary) {
+  std::ofstream(folder_ / "run.script") << "key q\n";
+  for (const char* program : {D13_PAINT_TEST, D13_MODE_DEMO}) {
+    RunResult run = RunProgram(
+        program, {},
+        {{"DRAVIK13_HOST", "headless"}, {"DRAVIK13_SCRIPT", "run.script"}, {"LD_DEBUG", "files"}},
+        folder_.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("libc.so"), std::string::npos) << "the dynamic loader told nothing";
+    for (const char* library :
+         {"dravik13-window", "libSDL2", "libX11", "libxcb", "libwayland", "libdecor", "libasound",
+          "libpulse", "libpipewire", "libdbus", "libGL", "libEGL", "libdrm"})
+      EXPECT_EQ(run.err.find(library), std::string::npos) << program << " mapped " << library;
+  }
+}
+
 TEST_F(HeadlessRunTest, TheModeDemoShowsMode13hUntilAKey) {
   RunResult run = RunHeadless(D13_MODE_DEMO, "wait 3\nscreenshot shot.bmp\nkey a\n");
   EXPECT_EQ(run.status, 0) << run.err;

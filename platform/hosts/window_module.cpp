@@ -1,0 +1,59 @@
+#include "platform/hosts/window_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+bool WindowDisplayNamed() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+std::vector<fs::path> WindowModuleCandidates(const fs::path& builtModule) {
+  std::vector<fs::path> candidates;
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (!error)
+    candidates.push_back(program.parent_path().parent_path() / "lib/dravik13" / kWindowModuleFile);
+  if (!builtModule.empty()) candidates.push_back(builtModule);
+  return candidates;
+}
+
+namespace {
+
+const WindowModuleEntry& Open(const fs::path& file) {
+  // Never closed: the window host's code must outlive every host it made.
+  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) throw std::runtime_error(std::string("cannot load the window module: ") + dlerror());
+  using EntryFunction = const WindowModuleEntry* (*)();
+  auto entry = reinterpret_cast<EntryFunction>(dlsym(module, kWindowModuleEntryName));
+  if (!entry) throw std::runtime_error(file.string() + " is no window module of this program");
+  const WindowModuleEntry* table = entry();
+  if (!table || table->layout != kWindowModuleLayout)
+    throw std::runtime_error(file.string() + " is a window module of another version");
+  return *table;
+}
+
+}  // namespace
+
+const WindowModuleEntry& LoadWindowModule(const std::vector<fs::path>& candidates) {
+  static const WindowModuleEntry* loaded = nullptr;
+  if (loaded) return *loaded;
+  std::string tried;
+  for (const fs::path& file : candidates) {
+    std::error_code error;
+    if (fs::is_regular_file(file, error)) {
+      loaded = &Open(file);
+      return *loaded;
+    }
+    tried += (tried.empty() ? "" : ", ") + file.string();
+  }
+  throw std::runtime_error(std::string("the window module ") + kWindowModuleFile +
+                           " is not installed (looked for " + tried + ")");
+}
+
+}  // namespace platform
