@@ -11,6 +11,12 @@ constexpr int kUsageStatus = 2;
 const Option kHelp{'h', "help", "", "show this help and exit"};
 const Option kVersion{'V', "version", "", "show the version and exit"};
 
+// The variables the launcher reads for every program.
+constexpr std::string_view kHostEnvironment =
+    "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
+    "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
+    "  DRAVIK13_SCALE    the window's enlargement\n";
+
 std::string_view KeyOf(const Option& option) {
   return option.longName.empty() ? std::string_view(&option.shortName, 1) : option.longName;
 }
@@ -40,6 +46,9 @@ void PrintHelp(const ProgramInfo& program, std::ostream& out) {
         << '\n';
   }
   if (!program.details.empty()) out << '\n' << program.details;
+  out << "\nEnvironment:\n"
+      << program.environment << kHostEnvironment << '\n'
+      << program.exitStatus << "See " << program.name << "(1).\n";
 }
 
 void PrintVersion(const ProgramInfo& program, std::ostream& out) {

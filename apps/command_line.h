@@ -20,11 +20,15 @@ struct Option {
 };
 
 // What --help and --version say about a program, and the options it takes.
+// The help ends with the environment (the program's own variables, then the
+// hosts' that every program reads), the exit statuses and the manual page.
 struct ProgramInfo {
-  std::string_view name;      // "dravik13"
-  std::string_view operands;  // the synopsis after the options: "[FILE[.gfx]]"
-  std::string_view summary;   // one line on what the program does
-  std::string_view details;   // paragraphs after the options (environment, ...), or ""
+  std::string_view name;         // "dravik13"
+  std::string_view operands;     // the synopsis after the options: "[FILE[.gfx]]"
+  std::string_view summary;      // one line on what the program does
+  std::string_view details;      // paragraphs after the options, or ""
+  std::string_view environment;  // lines of the program's own variables, or ""
+  std::string_view exitStatus;   // "Exit status: ..." lines
   std::vector<Option> options;
 };
 

@@ -23,17 +23,11 @@ const apps::ProgramInfo kProgram{
         "editor works in DRAVIK13_HOME when set, else it reopens temp.gfx in the\n"
         "current folder; started in the home folder (as from the menu) it works in\n"
         "Dravik13 in your pictures folder, made on first start with the sample\n"
-        "palettes. In the editor, h shows the keys.\n"
-        "\n"
-        "Environment:\n"
+        "palettes. In the editor, h shows the keys.\n",
+    .environment =
         "  DRAVIK13_HOME     the editor's own folder (default: ~/Pictures/Dravik13)\n"
-        "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
-        "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
-        "  DRAVIK13_SCALE    the window's enlargement\n"
-        "  DRAVIK13_DRIVE_C  the folder that is drive C: (holds the help text)\n"
-        "\n"
-        "Exit status: 0 a normal end, 1 a fatal error, 2 a usage or host failure.\n"
-        "See dravik13(1).\n",
+        "  DRAVIK13_DRIVE_C  the folder that is drive C: (holds the help text)\n",
+    .exitStatus = "Exit status: 0 a normal end, 1 a fatal error, 2 a usage or host failure.\n",
     .options = {},
 };
 

@@ -26,15 +26,11 @@ const apps::ProgramInfo kProgram{
     .summary = "Show a BMP, PCX or GIF picture on a 640x480 screen of 256 colours until a key.",
     .details =
         "FILE is a 4- or 8-bit .bmp, an 8-bit .pcx or a GIF87a .gif, the extension in\n"
-        "any case.\n"
-        "\n"
-        "Environment:\n"
-        "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
-        "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
-        "  DRAVIK13_SCALE    the window's enlargement\n"
-        "\n"
+        "any case.\n",
+    .environment = "",
+    .exitStatus =
         "Exit status: 0 a normal end, 1 a picture that cannot be shown, 2 a usage or\n"
-        "host failure. See gfxview(1).\n",
+        "host failure.\n",
     .options = {},
 };
 

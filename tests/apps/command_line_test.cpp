@@ -16,6 +16,8 @@ const ProgramInfo kProgram{
     .operands = "[FILE]",
     .summary = "Does a thing.",
     .details = "More about it.\n",
+    .environment = "  PROG_COLOUR       the colour\n",
+    .exitStatus = "Exit status: 0 always.\n",
     .options = {{'m', "mode", "MODE", "the mode"},
                 {0, "export", "FILE", "write FILE"},
                 {'q', "", "", "quietly"},
@@ -56,7 +58,16 @@ TEST(CommandLine, HelpListsEveryOptionAndTheDetails) {
               "  -h, --help         show this help and exit\n"
               "  -V, --version      show the version and exit\n"
               "\n"
-              "More about it.\n");
+              "More about it.\n"
+              "\n"
+              "Environment:\n"
+              "  PROG_COLOUR       the colour\n"
+              "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
+              "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
+              "  DRAVIK13_SCALE    the window's enlargement\n"
+              "\n"
+              "Exit status: 0 always.\n"
+              "See prog(1).\n");
   }
 }
 

@@ -1,5 +1,13 @@
 # Helpers shared by the install and package tests (sourced).
 
+# begin_test BUILD: `build` the build folder, `work` a scratch folder removed
+# at the end.
+begin_test() {
+  build=$(realpath "$1")
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
