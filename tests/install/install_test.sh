@@ -14,7 +14,8 @@ prefix=$work/moved
 
 for file in bin/dravik13 bin/gfxview share/dravik13/drive_c/velmor~1/dravik13.txt \
   share/dravik13/grey.pal share/dravik13/ramps.pal share/applications/dravik13.desktop \
-  share/mime/packages/dravik13.xml share/man/man1/dravik13.1.gz share/man/man1/gfxview.1.gz; do
+  share/mime/packages/dravik13.xml share/man/man1/dravik13.1.gz share/man/man1/gfxview.1.gz \
+  lib/dravik13/dravik13-window.so; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for program in "$prefix"/bin/*; do
@@ -58,4 +59,10 @@ printf '\77\0\77' | dd of="$prefix/share/dravik13/ramps.pal" bs=1 seek=$((7 + 4 
   status=none
 run_editor_from_menu "$prefix/bin/dravik13" "$work"
 expect_equal "the marked entry" "$(shown_entry "$work/home/Pictures/Dravik13/ramps.pal" 31)" "#FF00FF"
+
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$here/window_start.sh" "$prefix" "$work"
+else
+  echo "no Xvfb or xdotool: the window start skipped"
+fi
 echo "install test passed: $prefix"

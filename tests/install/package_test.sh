@@ -27,7 +27,8 @@ expect_equal "Architecture" "$(field Architecture)" "$(dpkg --print-architecture
 expect_equal "Section" "$(field Section)" graphics
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-for library in libc6 libstdc++6; do
+# The window module brings SDL2 in; the programs themselves need only the C++ run time.
+for library in libc6 libstdc++6 libsdl2-2.0-0; do
   field Depends | grep -q "$library (>=" || fail "Depends lacks $library: $(field Depends)"
 done
 
@@ -36,7 +37,8 @@ for file in /usr/bin/dravik13 /usr/bin/gfxview /usr/share/applications/dravik13.
   /usr/share/dravik13/drive_c/velmor~1/dravik13.txt /usr/share/dravik13/grey.pal \
   /usr/share/dravik13/ramps.pal /usr/share/mime/packages/dravik13.xml \
   /usr/share/man/man1/dravik13.1.gz /usr/share/man/man1/gfxview.1.gz \
-  /usr/share/icons/hicolor/16x16/apps/dravik13.png /usr/share/icons/hicolor/512x512/apps/dravik13.png; do
+  /usr/share/icons/hicolor/16x16/apps/dravik13.png /usr/share/icons/hicolor/512x512/apps/dravik13.png \
+  /usr/lib/dravik13/dravik13-window.so; do
   grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
 grep -v '^/usr/' "$work/contents" | grep -v '^/$' | grep . && fail "files outside /usr"
