@@ -36,6 +36,8 @@ step "install into a moved prefix"
 bash tests/install/install_test.sh build
 step "Debian package"
 bash tests/install/package_test.sh build
+step "the installed library: the documented example built against it"
+bash tests/package/example_test.sh build
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DD13_SANITIZE=ON -DD13_WERROR=ON -DD13_BENCHMARKS=OFF

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# example_test.sh BUILD_DIR: installs the build into a fresh prefix, checks
+# that only public headers went in and that each builds on its own, then
+# builds the example of docs/library.md outside the tree twice (CMake's
+# find_package and pkg-config), runs it headless and checks its screenshot.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build_dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+[ -n "${D13_KEEP_EXAMPLE:-}" ] || trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+fail() {
+  echo "example_test: $*" >&2
+  exit 1
+}
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+# --- The headers: public ones only, each complete by itself.
+include="$prefix/include/dravik13"
+for header in gfx/services.h ems/manager.h video/library.h video/far_block.h apps/launcher.h \
+  platform/machine.h platform/keyboard_read.h; do
+  [ -f "$include/$header" ] || fail "$header is not installed"
+done
+for internal in gfx/dos_requests.h gfx/picture_file.h video/screen_view.h \
+  video/firmware_requests.h platform/hosts/headless/script.h apps/command_line.h; do
+  [ ! -e "$include/$internal" ] || fail "internal header $internal is installed"
+done
+while IFS= read -r header; do
+  echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -Wall -Werror -I"$include" -x c++ - ||
+    fail "$header does not build on its own"
+done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||')
+
+# --- The example, taken from the documentation.
+example="$work/example"
+mkdir -p "$example"
+for name in hello.cpp CMakeLists.txt; do
+  awk -v marker="<!-- example: $name -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$source_dir/docs/library.md" >"$example/$name"
+  [ -s "$example/$name" ] || fail "docs/library.md has no $name"
+done
+
+cmake -S "$example" -B "$example/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$example/build" >/dev/null
+pc_dir=$(dirname "$(find "$prefix" -name dravik13.pc | head -n 1)")
+[ -d "$pc_dir" ] || fail "no dravik13.pc installed"
+c++ -std=c++20 "$example/hello.cpp" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs dravik13) \
+  -o "$example/hello-pkg-config"
+if [ -f "$pc_dir/dravik13-window.pc" ]; then
+  c++ -std=c++20 "$example/hello.cpp" \
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs dravik13-window) -o "$example/hello-window"
+fi
+
+# An 8x8 8-bit BMP of colour 200, its colour table blue at 1, yellow at 14,
+# white at 15 and magenta at 200 (entries as blue, green, red, 0). The loader
+# keeps five bits of each component, so 255 comes back on the screen as FBh.
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
+{
+  printf 'BM'; le32 1142; le32 0; le32 1078
+  le32 40; le32 8; le32 8; le16 1; le16 8; le32 0; le32 64; le32 2835; le32 2835; le32 256; le32 0
+  for index in $(seq 0 255); do
+    case $index in
+      1) printf '\xff\x00\x00\x00' ;;
+      14) printf '\x00\xff\xff\x00' ;;
+      15) printf '\xff\xff\xff\x00' ;;
+      200) printf '\xff\x00\xff\x00' ;;
+      *) printf '\x00\x00\x00\x00' ;;
+    esac
+  done
+  for _ in $(seq 64); do printf '\xc8'; done
+} >"$work/picture.bmp"
+
+pixel() {  # pixel FILE X Y: the colour as RRGGBB
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
+}
+check_run() {
+  local program=$1 shot="$work/shot-$(basename "$1").bmp"
+  printf 'wait 2\nscreenshot %s\nkey q\n' "$shot" >"$work/hello.script"
+  (cd "$work" && DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/hello.script" "$program" picture.bmp) ||
+    fail "$program ended with status $?"
+  [ -f "$shot" ] || fail "$program took no screenshot"
+  local expected
+  for expected in "5 5 0000FB" "100 60 FBFB00" "320 140 FBFBFB" "403 23 FB00FB" "0 470 FBFBFB" \
+    "4 470 0000FB" "639 479 0000FB"; do
+    set -- $expected
+    local got
+    got=$(pixel "$shot" "$1" "$2")
+    [ "${got^^}" = "$3" ] || fail "$(basename "$program"): pixel ($1, $2) is $got, not $3"
+  done
+  # Headless only: no display or audio library among the program's needs.
+  if readelf -d "$program" | grep NEEDED | grep -Ei 'sdl|x11|xcb|wayland|asound|pulse'; then
+    fail "$(basename "$program") links a display or audio library"
+  fi
+}
+check_run "$example/build/hello"
+check_run "$example/hello-pkg-config"
+echo "example_test: the installed package builds and runs the documented example"
