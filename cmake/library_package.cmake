@@ -11,8 +11,8 @@
 #
 # Dravik13::gfx is the graphics services with the layers below them (video,
 # expanded memory, the virtual PC). A program starts through apps::Launch from
-# Dravik13::headless (scripts and tests only: no display or audio library is
-# linked) or Dravik13::window (the window as well, when one is asked for).
+# Dravik13::headless (scripts and tests only) or Dravik13::window (the window
+# as well, when one is asked for); neither links a display or audio library.
 include(GNUInstallDirs)
 
 set(D13_PACKAGE_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/dravik13")
@@ -49,26 +49,36 @@ foreach(header ${D13_PUBLIC_HEADERS})
           COMPONENT library)
 endforeach()
 
-# The launcher without the window host, for programs that only run headless.
+# The static libraries in link order: each needs only those after it. The
+# launcher links no display library: the window host is a module
+# (lib/dravik13/dravik13-window.so) that it loads when a window is asked for,
+# and that takes the platform layer from the program. A window program
+# therefore exports the platform layer's symbols (the dynamic list installed
+# beside the module) and has the module's folder on its run path.
+#
+# The installed launcher is the programs' own, less the build tree's module:
+# a program built against the package must find the installed one.
 get_target_property(launcher_sources d13_launcher SOURCES)
 get_target_property(launcher_folder d13_launcher SOURCE_DIR)
 list(TRANSFORM launcher_sources PREPEND "${launcher_folder}/" REGEX "^[^/]")
-add_library(d13_launcher_headless STATIC ${launcher_sources})
-target_link_libraries(d13_launcher_headless PUBLIC d13_platform)
-target_include_directories(d13_launcher_headless PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(d13_launcher_installed STATIC ${launcher_sources})
+target_link_libraries(d13_launcher_installed PUBLIC d13_platform)
+target_include_directories(d13_launcher_installed PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(
-  d13_launcher_headless
-  PRIVATE $<FILTER:$<TARGET_PROPERTY:d13_launcher,COMPILE_DEFINITIONS>,EXCLUDE,D13_HAVE_WINDOW_HOST>)
-
-# Static libraries in link order: each needs only those after it.
-set(D13_PACKAGE_GFX_LIBS d13_gfx d13_video d13_ems d13_platform d13_fonts)
-set(D13_PACKAGE_LIBS d13_launcher_headless ${D13_PACKAGE_GFX_LIBS})
-set(D13_PACKAGE_HAS_WINDOW OFF)
-if(TARGET d13_window_host)
-  set(D13_PACKAGE_HAS_WINDOW ON)
-  list(APPEND D13_PACKAGE_LIBS d13_launcher d13_window_host)
-endif()
+  d13_launcher_installed
+  PRIVATE $<FILTER:$<TARGET_PROPERTY:d13_launcher,COMPILE_DEFINITIONS>,EXCLUDE,^D13_WINDOW_MODULE_BUILT=>
+          D13_WINDOW_MODULE_BUILT="")
+set_target_properties(d13_launcher_installed PROPERTIES
+  OUTPUT_NAME d13_launcher ARCHIVE_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/package")
+set(D13_PACKAGE_LIBS d13_launcher_installed d13_gfx d13_video d13_ems d13_platform d13_fonts)
 install(TARGETS ${D13_PACKAGE_LIBS} ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library)
+set(D13_PACKAGE_MODULE_DIR "lib/dravik13")
+set(D13_PACKAGE_HAS_WINDOW OFF)
+if(TARGET dravik13_window)
+  set(D13_PACKAGE_HAS_WINDOW ON)
+  install(FILES "${PROJECT_SOURCE_DIR}/cmake/platform_exports.list"
+          DESTINATION "${D13_PACKAGE_MODULE_DIR}" COMPONENT library)
+endif()
 
 # The package files find the prefix from where they are installed, so a moved
 # prefix still works.
@@ -88,9 +98,16 @@ file(RELATIVE_PATH D13_PC_INCLUDEDIR "/prefix" "/prefix/${D13_PACKAGE_INCLUDE_DI
 configure_file("${PROJECT_SOURCE_DIR}/cmake/dravik13.pc.in" "${PROJECT_BINARY_DIR}/package/dravik13.pc"
                @ONLY)
 set(D13_PC_FILES "${PROJECT_BINARY_DIR}/package/dravik13.pc")
+file(RELATIVE_PATH D13_PC_MODULEDIR "/prefix" "/prefix/${D13_PACKAGE_MODULE_DIR}")
 if(D13_PACKAGE_HAS_WINDOW)
   configure_file("${PROJECT_SOURCE_DIR}/cmake/dravik13-window.pc.in"
                  "${PROJECT_BINARY_DIR}/package/dravik13-window.pc" @ONLY)
   list(APPEND D13_PC_FILES "${PROJECT_BINARY_DIR}/package/dravik13-window.pc")
 endif()
 install(FILES ${D13_PC_FILES} DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT library)
+
+# In the Debian packages the library is a package of its own.
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME dravik13-dev)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
+    "Dravik 13 graphics library: headers, static libraries, CMake and pkg-config files")

@@ -20,15 +20,15 @@ std::vector<fs::path> WindowModuleCandidates(const fs::path& builtModule) {
   if (!error)
     candidates.push_back(program.parent_path().parent_path() / "lib/dravik13" / kWindowModuleFile);
   if (!builtModule.empty()) candidates.push_back(builtModule);
+  // Last, the bare name: the dynamic loader looks along the program's run
+  // path, which a program built against an installed library is linked with.
+  candidates.push_back(kWindowModuleFile);
   return candidates;
 }
 
 namespace {
 
-const WindowModuleEntry& Open(const fs::path& file) {
-  // Never closed: the window host's code must outlive every host it made.
-  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) throw std::runtime_error(std::string("cannot load the window module: ") + dlerror());
+const WindowModuleEntry& EntryOf(void* module, const fs::path& file) {
   using EntryFunction = const WindowModuleEntry* (*)();
   auto entry = reinterpret_cast<EntryFunction>(dlsym(module, kWindowModuleEntryName));
   if (!entry) throw std::runtime_error(file.string() + " is no window module of this program");
@@ -38,6 +38,13 @@ const WindowModuleEntry& Open(const fs::path& file) {
   return *table;
 }
 
+const WindowModuleEntry& Open(const fs::path& file) {
+  // Never closed: the window host's code must outlive every host it made.
+  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) throw std::runtime_error(std::string("cannot load the window module: ") + dlerror());
+  return EntryOf(module, file);
+}
+
 }  // namespace
 
 const WindowModuleEntry& LoadWindowModule(const std::vector<fs::path>& candidates) {
@@ -45,6 +52,14 @@ const WindowModuleEntry& LoadWindowModule(const std::vector<fs::path>& candidate
   if (loaded) return *loaded;
   std::string tried;
   for (const fs::path& file : candidates) {
+    if (!file.has_parent_path()) {
+      if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        loaded = &EntryOf(module, file);
+        return *loaded;
+      }
+      tried += (tried.empty() ? "" : ", ") + file.string() + " along the run path";
+      continue;
+    }
     std::error_code error;
     if (fs::is_regular_file(file, error)) {
       loaded = &Open(file);

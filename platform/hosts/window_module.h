@@ -34,7 +34,8 @@ bool WindowDisplayNamed();
 // Where a program looks for the module, in order: ../lib/dravik13/ from the
 // folder the running program is in (the installed layout), then
 // `builtModule`, where the build tree that made the program put it (may be
-// empty).
+// empty), then the bare file name, which the dynamic loader looks for along
+// the program's run path (programs built against the installed library).
 std::vector<std::filesystem::path> WindowModuleCandidates(const std::filesystem::path& builtModule);
 
 // Loads the first candidate that exists, once per process, and gives its

@@ -49,9 +49,18 @@ pc_dir=$(dirname "$(find "$prefix" -name dravik13.pc | head -n 1)")
 [ -d "$pc_dir" ] || fail "no dravik13.pc installed"
 c++ -std=c++20 "$example/hello.cpp" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs dravik13) \
   -o "$example/hello-pkg-config"
+programs=("$example/build/hello" "$example/hello-pkg-config")
+# The same program on the window launcher, both ways, when the window was built.
 if [ -f "$pc_dir/dravik13-window.pc" ]; then
+  mkdir -p "$example/window"
+  cp "$example/hello.cpp" "$example/window/"
+  sed 's/Dravik13::headless/Dravik13::window/' "$example/CMakeLists.txt" >"$example/window/CMakeLists.txt"
+  cmake -S "$example/window" -B "$example/window/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    >/dev/null
+  cmake --build "$example/window/build" >/dev/null
   c++ -std=c++20 "$example/hello.cpp" \
     $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs dravik13-window) -o "$example/hello-window"
+  programs+=("$example/window/build/hello" "$example/hello-window")
 fi
 
 # An 8x8 8-bit BMP of colour 200, its colour table blue at 1, yellow at 14,
@@ -78,7 +87,7 @@ pixel() {  # pixel FILE X Y: the colour as RRGGBB
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
 }
 check_run() {
-  local program=$1 shot="$work/shot-$(basename "$1").bmp"
+  local program=$1 shot="$work/shot-$(basename "$(dirname "$1")")-$(basename "$1").bmp"
   printf 'wait 2\nscreenshot %s\nkey q\n' "$shot" >"$work/hello.script"
   (cd "$work" && DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/hello.script" "$program" picture.bmp) ||
     fail "$program ended with status $?"
@@ -96,6 +105,19 @@ check_run() {
     fail "$(basename "$program") links a display or audio library"
   fi
 }
-check_run "$example/build/hello"
-check_run "$example/hello-pkg-config"
+for program in "${programs[@]}"; do check_run "$program"; done
+
+# A window program finds the installed window module along its run path (the
+# dummy video driver needs no desktop; the program then waits for a key).
+if [ -f "$example/hello-window" ]; then
+  for program in "$example/window/build/hello" "$example/hello-window"; do
+    status=0
+    (cd "$work" && SDL_VIDEODRIVER=dummy DRAVIK13_HOST=window timeout 3 "$program") \
+      2>"$work/window.err" || status=$?
+    if grep -q "window module" "$work/window.err"; then
+      fail "$(basename "$program"): $(cat "$work/window.err")"
+    fi
+    [ "$status" -eq 124 ] || fail "$program in a window ended with status $status: $(cat "$work/window.err")"
+  done
+fi
 echo "example_test: the installed package builds and runs the documented example"

@@ -29,8 +29,8 @@ TEST(WindowModuleTest, IsLookedForBesideTheInstalledProgramFirst) {
   const fs::path installed =
       program.parent_path().parent_path() / "lib/dravik13/dravik13-window.so";
   EXPECT_EQ(WindowModuleCandidates("/build/dravik13-window.so"),
-            (std::vector<fs::path>{installed, "/build/dravik13-window.so"}));
-  EXPECT_EQ(WindowModuleCandidates(""), std::vector<fs::path>{installed});
+            (std::vector<fs::path>{installed, "/build/dravik13-window.so", "dravik13-window.so"}));
+  EXPECT_EQ(WindowModuleCandidates(""), (std::vector<fs::path>{installed, "dravik13-window.so"}));
 }
 
 TEST(WindowModuleTest, NoModuleAnywhereNamesEveryPlaceLookedAt) {
