@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/drivers/keyboard.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ namespace {
 constexpr uint8_t kVector = 0x16;
 constexpr uint8_t kTakeKey = 0x10;  // enhanced functions: F11 and F12 come through
 constexpr uint8_t kPeekKey = 0x11;
+constexpr uint8_t kShiftFlags = 0x02;
 constexpr uint8_t kGreyKeyAscii = 0xE0;
 
 // The next key's scan << 8 | ascii, or nothing when the buffer is empty.
@@ -36,6 +38,17 @@ std::string ReadKeyWithoutWaiting(Machine& machine) {
   if (!key) return {};
   if (IsExtended(*key)) return std::string{'\0', char(High(*key))};
   return std::string(1, char(Low(*key)));
+}
+
+uint8_t ReadShiftFlags(Machine& machine) {
+  Cpu cpu;
+  cpu.set_ah(kShiftFlags);
+  machine.Interrupt(kVector, cpu);
+  return cpu.al();
+}
+
+bool ShiftHeld(Machine& machine) {
+  return (ReadShiftFlags(machine) & (shift_flags::kLeftShift | shift_flags::kRightShift)) != 0;
 }
 
 std::optional<char> KeyReader::Read() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,12 @@ class Machine;
 // "" when no key is waiting, one character for a plain key, or the two
 // characters zero and scan code for an extended key.
 std::string ReadKeyWithoutWaiting(Machine& machine);
+
+// The shift flags (platform::shift_flags): the modifiers held with the key
+// just taken. Asking is no poll, so no input arrives in between.
+uint8_t ReadShiftFlags(Machine& machine);
+// Whether either Shift key is held with the key just taken.
+bool ShiftHeld(Machine& machine);
 
 // The same keys one character a read, the way a console getch gives them: an
 // extended key reads as a zero, and the next read gives its scan code without

@@ -26,9 +26,10 @@ void Keyboard::Attach(Machine& machine) {
                            [this](Cpu& cpu) { Serve(cpu); });
 }
 
-void Keyboard::Push(uint8_t ascii, uint8_t scan) {
+void Keyboard::Push(uint8_t ascii, uint8_t scan, uint8_t shiftFlags) {
   if (count_ == kBufferKeys) return;
   buffer_[(head_ + count_) % kBufferKeys] = Word(scan, ascii);
+  heldWith_[(head_ + count_) % kBufferKeys] = shiftFlags;
   ++count_;
 }
 
@@ -42,6 +43,10 @@ void Keyboard::Serve(Cpu& cpu) {
       return Peek(cpu, false);
     case 0x11:
       return Peek(cpu, true);
+    case 0x02:
+      return cpu.set_al(shiftFlags_);
+    case 0x12:
+      return cpu.set_ax(ExtendedShiftFlags());
     default:
       return;  // functions this keyboard does not offer change nothing
   }
@@ -57,8 +62,17 @@ void Keyboard::WaitAndTake(Cpu& cpu, bool enhanced) {
     if (!HasKey()) throw ProgramEnd(kExitHost);
     key = Head(enhanced);
   }
+  shiftFlags_ = heldWith_[head_];
   DropHead();
   cpu.set_ax(*key);
+}
+
+uint16_t Keyboard::ExtendedShiftFlags() const {
+  // Which Ctrl or Alt is held is not known: the left one stands for both.
+  uint8_t sides = 0;
+  if (shiftFlags_ & shift_flags::kCtrl) sides |= 0x01;
+  if (shiftFlags_ & shift_flags::kAlt) sides |= 0x02;
+  return Word(sides, shiftFlags_);
 }
 
 void Keyboard::Peek(Cpu& cpu, bool enhanced) {

@@ -28,14 +28,27 @@ constexpr uint8_t kF11 = 0x85;
 constexpr uint8_t kF12 = 0x86;
 }  // namespace scan_codes
 
+// The BIOS shift flags (the byte at 0040:0017).
+namespace shift_flags {
+constexpr uint8_t kRightShift = 0x01;
+constexpr uint8_t kLeftShift = 0x02;
+constexpr uint8_t kCtrl = 0x04;
+constexpr uint8_t kAlt = 0x08;
+}  // namespace shift_flags
+
 // The BIOS keyboard (interrupt 16h) and its type-ahead buffer.
 //
 //   AH = 00h / 10h  wait for a key and take it: AH = scan code, AL = ascii
 //   AH = 01h / 11h  look without taking: ZF = 1 when empty, else ZF = 0 and
 //                   AX = the key, which stays in the buffer
 //
-// Every one of these requests first tells the host the program is polling:
-// that is where hosts deliver input and count time.
+//   AH = 02h        the shift flags in AL (bits below)
+//   AH = 12h        the same in AL; AH = 01h left Ctrl, 02h left Alt
+//
+// Every request that reads the buffer first tells the host the program is
+// polling: that is where hosts deliver input and count time. The shift-flag
+// requests do not, so a program that takes a key and then asks which keys
+// were held with it sees no new input come between the two.
 //
 // The enhanced functions 10h/11h give every key as it was pushed. The
 // standard functions 00h/01h answer as the BIOS does for programs written for
@@ -51,9 +64,15 @@ class Keyboard {
   // From the host: one key into the type-ahead buffer. Plain keys carry their
   // character; extended keys (arrows, page keys, F1..F12, Home/End/Ins/Del)
   // carry ascii 0 and their scan code. A full buffer drops the new key, as
-  // the BIOS does (it beeps).
-  void Push(uint8_t ascii, uint8_t scan);
+  // the BIOS does (it beeps). `shiftFlags` are the modifiers held when the
+  // key was typed: they become the shift flags again when the program takes
+  // the key, so a host that gives keys faster than the program reads them
+  // still reports each key with the modifiers it was typed with.
+  void Push(uint8_t ascii, uint8_t scan, uint8_t shiftFlags = 0);
   bool HasKey() const { return count_ > 0; }
+  // From the host: the modifiers held now.
+  void SetShiftFlags(uint8_t flags) { shiftFlags_ = flags; }
+  uint8_t ShiftFlags() const { return shiftFlags_; }
 
  private:
   void Serve(Cpu& cpu);
@@ -63,9 +82,12 @@ class Keyboard {
   // first discards the enhanced-only keys in front of it.
   std::optional<uint16_t> Head(bool enhanced);
   void DropHead();
+  uint16_t ExtendedShiftFlags() const;
 
   Machine* machine_ = nullptr;
-  std::array<uint16_t, kBufferKeys> buffer_{};  // scan << 8 | ascii
+  std::array<uint16_t, kBufferKeys> buffer_{};   // scan << 8 | ascii
+  std::array<uint8_t, kBufferKeys> heldWith_{};  // the shift flags of each key
+  uint8_t shiftFlags_ = 0;
   size_t head_ = 0;
   size_t count_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/drivers/keyboard.h"
+
 namespace platform {
 namespace {
 
@@ -37,6 +39,117 @@ constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"f10", {0, 0x44}},   {"f11", {0, 0x85}},  {"f12", {0, 0x86}},
 }};
 
+struct ScanPair {
+  uint8_t from;
+  uint8_t to;
+};
+
+template <size_t N>
+std::optional<uint8_t> Lookup(const std::array<ScanPair, N>& table, uint8_t scan) {
+  for (const ScanPair& pair : table)
+    if (pair.from == scan) return pair.to;
+  return std::nullopt;
+}
+
+constexpr uint8_t kF1Scan = 0x3B, kF10Scan = 0x44, kF11Scan = 0x85, kF12Scan = 0x86;
+constexpr uint8_t kTabScan = 0x0F;
+
+bool IsLetter(uint8_t ascii) { return std::isalpha(ascii) != 0; }
+
+// The extended keys with Ctrl held: the scan code each gives instead.
+constexpr std::array<ScanPair, 13> kCtrlExtended{{
+    {0x4B, 0x73},
+    {0x4D, 0x74},
+    {0x47, 0x77},
+    {0x4F, 0x75},
+    {0x49, 0x84},
+    {0x51, 0x76},
+    {0x48, 0x8D},
+    {0x50, 0x91},
+    {0x52, 0x92},
+    {0x53, 0x93},
+    {kF11Scan, 0x89},
+    {kF12Scan, 0x8A},
+    {kTabScan, 0x94},
+}};
+// The keys of the main block that have a control character, by scan code.
+constexpr std::array<ScanPair, 10> kCtrlCharacters{{
+    {0x1A, 0x1B},
+    {0x2B, 0x1C},
+    {0x1B, 0x1D},
+    {0x07, 0x1E},
+    {0x0C, 0x1F},
+    {0x03, 0x00},
+    {0x1C, 0x0A},
+    {0x0E, 0x7F},
+    {0x39, 0x20},
+    {0x01, 0x1B},
+}};
+// With Alt held, the extended keys' scan codes, and the keys that give ascii
+// 0 with a scan code of their own.
+constexpr std::array<ScanPair, 13> kAltExtended{{
+    {0x48, 0x98},
+    {0x50, 0xA0},
+    {0x4B, 0x9B},
+    {0x4D, 0x9D},
+    {0x47, 0x97},
+    {0x4F, 0x9F},
+    {0x49, 0x99},
+    {0x51, 0xA1},
+    {0x52, 0xA2},
+    {0x53, 0xA3},
+    {kF11Scan, 0x8B},
+    {kF12Scan, 0x8C},
+    {kTabScan, 0xA5},
+}};
+// Keys that keep their scan code under Alt and lose their character.
+constexpr std::array<uint8_t, 12> kAltSameScan{0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B,
+                                               0x33, 0x34, 0x35, 0x0E, 0x1C, 0x01};
+constexpr std::array<ScanPair, 3> kShiftExtended{{
+    {kF11Scan, 0x87},
+    {kF12Scan, 0x88},
+    {kTabScan, kTabScan},
+}};
+
+bool IsFunctionKey(KeyCode key) {
+  return key.ascii == 0 && key.scan >= kF1Scan && key.scan <= kF10Scan;
+}
+
+std::optional<KeyCode> WithCtrl(KeyCode key) {
+  if (IsLetter(key.ascii)) return KeyCode{uint8_t(std::tolower(key.ascii) - 'a' + 1), key.scan};
+  if (IsFunctionKey(key)) return KeyCode{0, uint8_t(key.scan - kF1Scan + 0x5E)};
+  if (key.ascii == 0 || key.scan == kTabScan) {
+    if (auto scan = Lookup(kCtrlExtended, key.scan)) return KeyCode{0, *scan};
+    return std::nullopt;
+  }
+  if (auto ascii = Lookup(kCtrlCharacters, key.scan)) return KeyCode{*ascii, key.scan};
+  return std::nullopt;
+}
+
+std::optional<KeyCode> WithAlt(KeyCode key) {
+  constexpr uint8_t kDigitRowFirst = 0x02, kDigitRowLast = 0x0D, kAltDigitFirst = 0x78;
+  if (IsLetter(key.ascii)) return KeyCode{0, key.scan};
+  if (IsFunctionKey(key)) return KeyCode{0, uint8_t(key.scan - kF1Scan + 0x68)};
+  if (key.ascii != 0 && key.scan >= kDigitRowFirst && key.scan <= kDigitRowLast)
+    return KeyCode{0, uint8_t(key.scan - kDigitRowFirst + kAltDigitFirst)};
+  if (key == kSpaceKey) return key;
+  if (auto scan = Lookup(kAltExtended, key.scan)) return KeyCode{0, *scan};
+  for (uint8_t same : kAltSameScan)
+    if (key.scan == same) return KeyCode{0, key.scan};
+  return std::nullopt;
+}
+
+std::optional<KeyCode> WithShift(KeyCode key) {
+  if (IsFunctionKey(key)) return KeyCode{0, uint8_t(key.scan - kF1Scan + 0x54)};
+  if (auto scan = Lookup(kShiftExtended, key.scan)) return KeyCode{0, *scan};
+  for (const KeyRow& row : kRows) {
+    const size_t at = row.plain.find(char(key.ascii));
+    if (key.ascii != 0 && at != std::string_view::npos)
+      return KeyCode{uint8_t(row.shifted[at]), key.scan};
+  }
+  return key;  // already shifted, or a key Shift does not change
+}
+
 }  // namespace
 
 std::optional<KeyCode> KeyForCharacter(char character) {
@@ -57,6 +170,25 @@ std::optional<KeyCode> KeyNamed(std::string_view name) {
   for (const NamedKey& named : kNamedKeys)
     if (named.name == lower) return named.key;
   return std::nullopt;
+}
+
+std::optional<KeyCode> KeyWithModifiers(std::string_view name, Modifiers held) {
+  std::optional<KeyCode> key = name.size() == 1 ? KeyForCharacter(name[0]) : KeyNamed(name);
+  if (!key) return std::nullopt;
+  if (held.ctrl && held.alt) return std::nullopt;
+  // Shift changes nothing that Ctrl or Alt gives; it only shows in the flags.
+  if (held.ctrl) return WithCtrl(*key);
+  if (held.alt) return WithAlt(*key);
+  if (held.shift) return WithShift(*key);
+  return key;
+}
+
+uint8_t ShiftFlagsOf(Modifiers held) {
+  uint8_t flags = 0;
+  if (held.shift) flags |= shift_flags::kLeftShift;
+  if (held.ctrl) flags |= shift_flags::kCtrl;
+  if (held.alt) flags |= shift_flags::kAlt;
+  return flags;
 }
 
 }  // namespace platform

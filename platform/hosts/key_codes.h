@@ -23,6 +23,25 @@ std::optional<KeyCode> KeyForCharacter(char character);
 // up, down, left, right, pgup, pgdn, home, end, ins, del, f1..f12.
 std::optional<KeyCode> KeyNamed(std::string_view name);
 
+// The modifier keys held with a key.
+struct Modifiers {
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+// The key `name` (a single printable character, or a name as for KeyNamed)
+// typed while `held` are down, as the PC keyboard gives it: Ctrl with a
+// letter gives its control character (Ctrl+Z is 1Ah), Alt with a letter or a
+// digit gives ascii 0 and a scan code of its own, Shift gives the key's other
+// character, and the extended keys have their Ctrl, Alt and Shift codes.
+// Nothing for a combination the keyboard has no code for (Ctrl+1, Ctrl+Alt+A).
+// A character names its key, so Ctrl+A and Ctrl+a are the same key.
+std::optional<KeyCode> KeyWithModifiers(std::string_view name, Modifiers held);
+
+// The BIOS shift flags of `held` (the left Shift stands for Shift).
+uint8_t ShiftFlagsOf(Modifiers held);
+
 // Keys with a character of their own.
 constexpr KeyCode kEnterKey{13, 0x1C};
 constexpr KeyCode kEscKey{27, 0x01};

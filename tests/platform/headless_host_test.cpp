@@ -235,6 +235,26 @@ TEST_F(HeadlessHostTest, TheScriptWaitsWhileAKeyIsUnread) {
   EXPECT_EQ(pressSeenAtPass, std::vector<size_t>{typed.size() + 1});
 }
 
+TEST_F(HeadlessHostTest, KeysHeldWithAKeyStayHeldUntilItIsReadThenGo) {
+  Start("key ctrl+shift+z\nkey ctrl+y\nwait 1\n");
+  auto call = [this](uint8_t function) {
+    Cpu cpu;
+    cpu.set_ah(function);
+    machine_.Interrupt(0x16, cpu);
+    return cpu;
+  };
+  // A pass: look (the key arrives), take (the script waits for it), then ask
+  // which keys were held.
+  EXPECT_FALSE(call(0x11).flags & kZeroFlag);
+  EXPECT_EQ(call(0x10).ax(), 0x2C1A);
+  EXPECT_EQ(call(0x02).al(), 0x06);
+  EXPECT_FALSE(call(0x11).flags & kZeroFlag);
+  EXPECT_EQ(call(0x10).ax(), 0x1519);
+  EXPECT_EQ(call(0x02).al(), 0x04);
+  EXPECT_TRUE(call(0x11).flags & kZeroFlag);  // the wait: Ctrl is let go
+  EXPECT_EQ(call(0x02).al(), 0x00);
+}
+
 TEST_F(HeadlessHostTest, AKeyNeverReadHoldsTheScriptUpForAThousandPollsAtMost) {
   Start("key a\nscreenshot {}/a.bmp\n");
   Polls(1000);

@@ -63,6 +63,25 @@ constexpr KeyCase kKeys[] = {
     {"F10", 0, 0x44, 0x4400, 0x4400},   {"grey Up", 0xE0, 0x48, 0x48E0, 0x4800},
 };
 
+TEST_F(KeyboardTest, ShiftFlagsAreThoseTheTakenKeyWasTypedWithAndAskingIsNoPoll) {
+  machine_.keyboard().Push(0x1A, 0x2C, shift_flags::kCtrl | shift_flags::kLeftShift);
+  machine_.keyboard().Push('z', 0x2C, 0);
+  machine_.keyboard().SetShiftFlags(0);  // let go before the program looks
+  EXPECT_EQ(Call(0x10).ax(), 0x2C1A);
+  const int polls = host_.polls;
+  EXPECT_EQ(Call(0x02).al(), 0x06);
+  EXPECT_EQ(Call(0x12).ax(), 0x0106);  // AH: the left Ctrl
+  EXPECT_TRUE(ShiftHeld(machine_));
+  EXPECT_EQ(host_.polls, polls);
+  EXPECT_EQ(Call(0x00).ax(), 0x2C7A);
+  EXPECT_EQ(Call(0x02).al(), 0x00);
+  EXPECT_FALSE(ShiftHeld(machine_));
+  // The host's word on what is held now stands until the next key is taken.
+  machine_.keyboard().SetShiftFlags(shift_flags::kAlt | shift_flags::kRightShift);
+  EXPECT_EQ(Call(0x12).ax(), 0x0209);
+  EXPECT_TRUE(ShiftHeld(machine_));
+}
+
 TEST_F(KeyboardTest, EnhancedAndStandardReadsGiveScanInAhAndAsciiInAl) {
   for (const KeyCase& key : kKeys) {
     SCOPED_TRACE(key.name);

@@ -57,6 +57,46 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"key f11", {0, 0x85}}, KeyCase{"key f12", {0, 0x86}},
                     KeyCase{"key \\#", {'#', 0x04}}, KeyCase{"key \\s", {' ', 0x39}}));
 
+// Keys with ctrl+, shift+ and alt+ before them: the codes the BIOS gives for
+// them, and the shift flags the keyboard reports with them (04h Ctrl, 02h
+// left Shift, 08h Alt).
+struct HeldKeyCase {
+  const char* line;
+  KeyCode key;
+  uint8_t shiftFlags;
+};
+class ScriptHeldKeyTest : public testing::TestWithParam<HeldKeyCase> {};
+
+TEST_P(ScriptHeldKeyTest, GivesTheBiosCodeAndTheKeysHeldWithIt) {
+  std::vector<ScriptStep> steps = StepsOf(GetParam().line);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].key, GetParam().key);
+  EXPECT_EQ(steps[0].shiftFlags, GetParam().shiftFlags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldKeys, ScriptHeldKeyTest,
+    testing::Values(
+        HeldKeyCase{"key ctrl+z", {0x1A, 0x2C}, 0x04},
+        HeldKeyCase{"key ctrl+shift+z", {0x1A, 0x2C}, 0x06},
+        HeldKeyCase{"key shift+ctrl+Z", {0x1A, 0x2C}, 0x06},
+        HeldKeyCase{"key CTRL+Y", {0x19, 0x15}, 0x04},
+        HeldKeyCase{"key ctrl+a", {0x01, 0x1E}, 0x04},
+        HeldKeyCase{"key ctrl+[", {0x1B, 0x1A}, 0x04},
+        HeldKeyCase{"key ctrl+enter", {0x0A, 0x1C}, 0x04},
+        HeldKeyCase{"key ctrl+backspace", {0x7F, 0x0E}, 0x04},
+        HeldKeyCase{"key ctrl+left", {0, 0x73}, 0x04}, HeldKeyCase{"key ctrl+f1", {0, 0x5E}, 0x04},
+        HeldKeyCase{"key ctrl+f12", {0, 0x8A}, 0x04}, HeldKeyCase{"key shift+a", {'A', 0x1E}, 0x02},
+        HeldKeyCase{"key shift+1", {'!', 0x02}, 0x02},
+        HeldKeyCase{"key shift+/", {'?', 0x35}, 0x02},
+        HeldKeyCase{"key shift+tab", {0, 0x0F}, 0x02},
+        HeldKeyCase{"key shift+f10", {0, 0x5D}, 0x02},
+        HeldKeyCase{"key shift+enter", {13, 0x1C}, 0x02}, HeldKeyCase{"key alt+x", {0, 0x2D}, 0x08},
+        HeldKeyCase{"key alt+shift+x", {0, 0x2D}, 0x0A}, HeldKeyCase{"key alt+1", {0, 0x78}, 0x08},
+        HeldKeyCase{"key alt+=", {0, 0x83}, 0x08}, HeldKeyCase{"key alt+f1", {0, 0x68}, 0x08},
+        HeldKeyCase{"key alt+up", {0, 0x98}, 0x08}, HeldKeyCase{"key alt+space", {' ', 0x39}, 0x08},
+        HeldKeyCase{"key ctrl+\\s", {' ', 0x39}, 0x04}, HeldKeyCase{"key z", {'z', 0x2C}, 0x00}));
+
 TEST(ScriptTest, TypeGivesOneKeyPerCharacterWithEscapes) {
   std::vector<KeyCode> keys = KeysOf(R"(type a b\r\b\e\s\\\#Z)");
   std::vector<uint8_t> ascii;
@@ -121,15 +161,15 @@ TEST_P(ScriptBadLineTest, IsReportedWithItsLineAndLeavesNoStep) {
   EXPECT_EQ(parsed.script.steps.size(), 2u) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(BadLines, ScriptBadLineTest,
-                         testing::Values("jump 3", "Move 1 2", "type", "type ab\\", "type ab\\q",
-                                         "type caf\xc3\xa9", "type a\tb", "key", "key #",
-                                         "key enter esc", "key shift", "key \\q", "key \x01",
-                                         "move", "move 1", "move 1 2 3", "move x 2", "move 1 2px",
-                                         "move 32768 0", "move 0 -32769", "press", "press middle",
-                                         "press left right", "release up", "wait", "wait -1",
-                                         "wait 4294967296", "wait 1.5", "wait 3 4", "screenshot",
-                                         "screenshot   # no name"));
+INSTANTIATE_TEST_SUITE_P(
+    BadLines, ScriptBadLineTest,
+    testing::Values("jump 3", "Move 1 2", "type", "type ab\\", "type ab\\q", "type caf\xc3\xa9",
+                    "type a\tb", "key", "key #", "key enter esc", "key shift", "key \\q",
+                    "key \x01", "key ctrl+1", "key ctrl+alt+a", "key ctrl+", "key ctrl+foo",
+                    "key alt+\\q", "move", "move 1", "move 1 2 3", "move x 2", "move 1 2px",
+                    "move 32768 0", "move 0 -32769", "press", "press middle", "press left right",
+                    "release up", "wait", "wait -1", "wait 4294967296", "wait 1.5", "wait 3 4",
+                    "screenshot", "screenshot   # no name"));
 
 TEST(ScriptTest, ReportsEveryBadLineAsFileColonLine) {
   ParsedScript parsed = ParseScript("jump\nwait 1\n\nwait x\n", "dir/run.script");

@@ -41,6 +41,9 @@ const KeyCase kKeyCases[] = {
     {"shifted a: typed as text", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, std::nullopt},
     {"Ctrl+C", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, PcKey{3, 0x2E}},
     {"Ctrl+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL, PcKey{26, 0x2C}},
+    {"Ctrl+Shift+Z: the same key, Shift shows in the flags", SDLK_z, SDL_SCANCODE_Z,
+     KMOD_LCTRL | KMOD_LSHIFT, PcKey{26, 0x2C}},
+    {"Ctrl+Y", SDLK_y, SDL_SCANCODE_Y, KMOD_LCTRL, PcKey{25, 0x15}},
     {"AltGr (Ctrl+Alt)+Q: typed as text", SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT,
      std::nullopt},
     {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, std::nullopt},
@@ -55,6 +58,16 @@ TEST(KeyFromKeyPress, GivesThePcCodesOfKeysThatTypeNoText) {
       EXPECT_EQ(pc->scan, c.pc->scan) << c.name;
     }
   }
+}
+
+TEST(PcShiftFlags, GivesTheBiosFlagsOfTheModifiersHeld) {
+  EXPECT_EQ(PcShiftFlags(KMOD_NONE), 0x00);
+  EXPECT_EQ(PcShiftFlags(KMOD_RSHIFT), 0x01);
+  EXPECT_EQ(PcShiftFlags(KMOD_LSHIFT), 0x02);
+  EXPECT_EQ(PcShiftFlags(KMOD_LCTRL | KMOD_LSHIFT), 0x06);
+  EXPECT_EQ(PcShiftFlags(KMOD_RCTRL), 0x04);
+  EXPECT_EQ(PcShiftFlags(KMOD_RALT), 0x08);
+  EXPECT_EQ(PcShiftFlags(KMOD_NUM | KMOD_CAPS), 0x60);
 }
 
 TEST(PcScanCode, MainBlockKeys) {

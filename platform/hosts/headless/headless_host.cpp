@@ -16,6 +16,8 @@ void HeadlessHost::OnKeyboardPoll(Machine& machine) {
   ++polls_;
   quitRequests_.TakeSignals(machine, QuitRequests::Clock::now());
   if (WaitingForKeyToBeRead(machine)) return;
+  // The modifiers held with a key are let go once the program has read it.
+  machine.keyboard().SetShiftFlags(0);
   while (next_ < script_.steps.size()) {
     const ScriptStep& step = script_.steps[next_];
     if (step.kind == ScriptStep::Kind::Screenshot) {
@@ -69,7 +71,8 @@ void HeadlessHost::TakeScreenshot(const Machine& machine, const ScriptStep& step
 void HeadlessHost::Perform(Machine& machine, const ScriptStep& step) {
   switch (step.kind) {
     case ScriptStep::Kind::Key:
-      machine.keyboard().Push(step.key.ascii, step.key.scan);
+      machine.keyboard().SetShiftFlags(step.shiftFlags);
+      machine.keyboard().Push(step.key.ascii, step.key.scan, step.shiftFlags);
       keyUnread_ = true;
       break;
     case ScriptStep::Kind::Move:

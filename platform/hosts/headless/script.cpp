@@ -1,5 +1,6 @@
 #include "platform/hosts/headless/script.h"
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <ostream>
@@ -33,6 +34,13 @@ std::string_view NextWord(std::string_view& text) {
   std::string_view word = text.substr(0, end);
   text = TrimBlanks(text.substr(end));
   return word;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
 }
 
 template <typename Number>
@@ -70,23 +78,29 @@ class LineParser {
 
   void AddKey(KeyCode key) { Add(Kind::Key).key = key; }
 
-  static std::optional<KeyCode> Escaped(char code) {
+  // The key an escape (\r, \b, \e, \s, \\, \#) stands for, by its name.
+  static std::optional<std::string_view> EscapedName(char code) {
     switch (code) {
       case 'r':
-        return kEnterKey;
+        return "enter";
       case 'b':
-        return kBackspaceKey;
+        return "backspace";
       case 'e':
-        return kEscKey;
+        return "esc";
       case 's':
-        return kSpaceKey;
+        return "space";
       case '\\':
-        return KeyForCharacter('\\');
+        return "\\";
       case '#':
-        return KeyForCharacter('#');
+        return "#";
       default:
         return std::nullopt;
     }
+  }
+
+  static std::optional<KeyCode> Escaped(char code) {
+    std::optional<std::string_view> name = EscapedName(code);
+    return name ? KeyWithModifiers(*name, {}) : std::nullopt;
   }
 
   std::optional<std::string> Type(std::string_view text) {
@@ -111,19 +125,42 @@ class LineParser {
     return std::nullopt;
   }
 
+  // Strips the ctrl+, shift+ and alt+ in front of a key's name.
+  static Modifiers TakeModifiers(std::string_view& name) {
+    Modifiers held;
+    for (bool found = true; found;) {
+      found = false;
+      for (auto [prefix, flag] : {std::pair{std::string_view("ctrl+"), &held.ctrl},
+                                  std::pair{std::string_view("shift+"), &held.shift},
+                                  std::pair{std::string_view("alt+"), &held.alt}}) {
+        if (name.size() > prefix.size() && StartsWithNoCase(name, prefix)) {
+          name.remove_prefix(prefix.size());
+          *flag = found = true;
+        }
+      }
+    }
+    return held;
+  }
+
   std::optional<std::string> Key(std::string_view rest) {
     std::string_view name = NextWord(rest);
     if (name.empty()) return "key needs a key name (write \\# for the '#' key)";
     if (!rest.empty()) return "key takes one name, found extra '" + std::string(rest) + "'";
-    std::optional<KeyCode> key;
-    if (name.size() == 2 && name[0] == '\\')
-      key = Escaped(name[1]);
-    else if (name.size() == 1)
-      key = KeyForCharacter(name[0]);
-    else
-      key = KeyNamed(name);
-    if (!key) return "unknown key '" + std::string(name) + "'";
-    AddKey(*key);
+    const std::string written(name);
+    const Modifiers held = TakeModifiers(name);
+    if (name.size() == 2 && name[0] == '\\') {
+      std::optional<std::string_view> escaped = EscapedName(name[1]);
+      if (!escaped) return "unknown key '" + written + "'";
+      name = *escaped;
+    }
+    const std::optional<KeyCode> key = KeyWithModifiers(name, held);
+    if (!key) {
+      if (KeyWithModifiers(name, {})) return "the keyboard has no code for '" + written + "'";
+      return "unknown key '" + written + "'";
+    }
+    ScriptStep& step = Add(Kind::Key);
+    step.key = *key;
+    step.shiftFlags = ShiftFlagsOf(held);
     return std::nullopt;
   }
 

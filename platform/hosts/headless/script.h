@@ -16,7 +16,9 @@ namespace platform {
 //
 //   type TEXT         one key a poll, each character of TEXT; \r Enter, \b Backspace,
 //                     \e Esc, \s space, \\ backslash, \# a '#'
-//   key NAME          one key: a single character or a name (see KeyNamed)
+//   key NAME          one key: a single character or a name (see KeyNamed),
+//                     after any of ctrl+, shift+, alt+ for the keys held with
+//                     it (key ctrl+shift+z), delivered as KeyWithModifiers says
 //   move X Y          the mouse moves to screen pixel (X, Y)
 //   press left|right, release left|right
 //   wait N            N polls pass with no input
@@ -27,12 +29,13 @@ namespace platform {
 struct ScriptStep {
   enum class Kind { Key, Move, Press, Release, Wait, Screenshot };
   Kind kind = Kind::Wait;
-  int line = 0;         // where it was written, for messages
-  KeyCode key;          // Key
-  int x = 0, y = 0;     // Move
-  uint16_t button = 0;  // Press, Release: 1 left, 2 right (the driver's button bits)
-  uint32_t polls = 0;   // Wait
-  std::string file;     // Screenshot
+  int line = 0;            // where it was written, for messages
+  KeyCode key;             // Key
+  uint8_t shiftFlags = 0;  // Key: the modifiers held with it, as the BIOS flags them
+  int x = 0, y = 0;        // Move
+  uint16_t button = 0;     // Press, Release: 1 left, 2 right (the driver's button bits)
+  uint32_t polls = 0;      // Wait
+  std::string file;        // Screenshot
 };
 
 struct Script {

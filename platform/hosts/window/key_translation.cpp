@@ -3,8 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "platform/drivers/keyboard.h"
+
 namespace platform::window {
 namespace {
+
+constexpr uint8_t kNumLockOn = 0x20, kCapsLockOn = 0x40;
 
 // Code page 437 above 7Fh, as Unicode: what the PC's font shows for each code.
 constexpr std::array<char32_t, 128> kCodePage437High = {
@@ -124,6 +128,21 @@ std::vector<PcKey> KeysFromText(const char* utf8, uint8_t scan) {
   while (*at)
     if (auto code = CodePage437(NextCharacter(at))) keys.push_back(PcKey{*code, scan});
   return keys;
+}
+
+}  // namespace platform::window
+
+namespace platform::window {
+
+uint8_t PcShiftFlags(uint16_t modifiers) {
+  uint8_t flags = 0;
+  if (modifiers & KMOD_RSHIFT) flags |= shift_flags::kRightShift;
+  if (modifiers & KMOD_LSHIFT) flags |= shift_flags::kLeftShift;
+  if (modifiers & KMOD_CTRL) flags |= shift_flags::kCtrl;
+  if (modifiers & KMOD_ALT) flags |= shift_flags::kAlt;
+  if (modifiers & KMOD_NUM) flags |= kNumLockOn;
+  if (modifiers & KMOD_CAPS) flags |= kCapsLockOn;
+  return flags;
 }
 
 }  // namespace platform::window

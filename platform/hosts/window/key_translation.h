@@ -26,6 +26,10 @@ std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16
 // code page 437 has, each with `scan`, the scan code of the key that typed it.
 std::vector<PcKey> KeysFromText(const char* utf8, uint8_t scan);
 
+// The BIOS shift flags of SDL's modifier state: Shift, Ctrl, Alt and the
+// Num Lock and Caps Lock switches.
+uint8_t PcShiftFlags(uint16_t modifiers);
+
 // The PC scan code of a key of the main block, 0 for keys it has not.
 uint8_t PcScanCode(SDL_Scancode where);
 

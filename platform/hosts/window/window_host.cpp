@@ -118,9 +118,12 @@ class WindowHost final : public Host {
       case SDL_KEYDOWN:
         OnKeyPress(machine, event.key.keysym);
         break;
+      case SDL_KEYUP:
+        machine.keyboard().SetShiftFlags(window::PcShiftFlags(event.key.keysym.mod));
+        break;
       case SDL_TEXTINPUT:
         for (window::PcKey key : window::KeysFromText(event.text.text, lastScan_))
-          TypeKey(machine, key);
+          TypeKey(machine, key, window::PcShiftFlags(SDL_GetModState()));
         pacer_.NoteInput(Clock::now());
         break;
       case SDL_MOUSEMOTION:
@@ -142,9 +145,12 @@ class WindowHost final : public Host {
       window_.ToggleFullScreen();
       return;
     }
+    const uint8_t held = window::PcShiftFlags(key.mod);
+    machine.keyboard().SetShiftFlags(held);
     // The text this key types, if any, follows as its own event.
     lastScan_ = window::PcScanCode(key.scancode);
-    if (auto pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod)) TypeKey(machine, *pc);
+    if (auto pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod))
+      TypeKey(machine, *pc, held);
   }
 
   void OnPointerAt(int x, int y) {
@@ -166,18 +172,20 @@ class WindowHost final : public Host {
 
   // Keys keep their place among the mouse's steps: a key typed after a click
   // reaches the program only once the click has, as the user did them.
-  void TypeKey(Machine& machine, window::PcKey key) {
+  // Each key keeps the modifiers it was typed with.
+  void TypeKey(Machine& machine, window::PcKey key, uint8_t shiftFlags) {
     if (mouse_.empty() && heldKeys_.empty()) {
-      machine.keyboard().Push(key.ascii, key.scan);
+      machine.keyboard().Push(key.ascii, key.scan, shiftFlags);
       return;
     }
     mouse_.Seal();
-    heldKeys_.push_back({key, mouse_.size()});
+    heldKeys_.push_back({key, shiftFlags, mouse_.size()});
   }
 
   void DeliverHeldKeys(Machine& machine) {
     while (!heldKeys_.empty() && (heldKeys_.front().stepsBefore == 0 || mouse_.empty())) {
-      machine.keyboard().Push(heldKeys_.front().key.ascii, heldKeys_.front().key.scan);
+      const HeldKey& held = heldKeys_.front();
+      machine.keyboard().Push(held.key.ascii, held.key.scan, held.shiftFlags);
       heldKeys_.pop_front();
     }
   }
@@ -209,6 +217,7 @@ class WindowHost final : public Host {
 
   struct HeldKey {
     window::PcKey key;
+    uint8_t shiftFlags;
     size_t stepsBefore;  // mouse steps still to reach the program first
   };
 
