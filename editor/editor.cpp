@@ -74,6 +74,8 @@ void Editor::StartUp() {
   CapturePicture();
   library_.ShowMouse();
   state_.StatusText.clear();
+  // The picture the run starts with is where undoing stops.
+  history_.Reset(SnapshotOf(state_.BackupCells, state_.GridWidth, state_.GridHeight));
 }
 
 void Editor::MainLoop() {
@@ -95,6 +97,7 @@ void Editor::RunPass() {
   for (char& c : state_.KeyText)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   ReadMouse();
+  TrackInputForUndo();
   RunToolActions();
   RunPaletteClick();
   RunKeyCommand();

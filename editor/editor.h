@@ -8,6 +8,7 @@
 #include "editor/cell_grid.h"
 #include "editor/editor_state.h"
 #include "editor/picture_commands.h"
+#include "editor/undo_history.h"
 
 namespace platform {
 class Machine;
@@ -138,6 +139,13 @@ class Editor {
   void SmoothAndBackup();
   void LightAtPointer();
 
+  // --- Undo and redo of committed changes.
+  // Ctrl+Z: undoes the last step; with Shift held (Ctrl+Shift+Z) redoes.
+  void UndoKey();
+  void Undo();
+  void Redo();  // Ctrl+Y
+  const UndoHistory& history() const { return history_; }
+
   // A key or a menu band and the command it runs.
   struct Hotkey {
     const char* key;
@@ -157,7 +165,8 @@ class Editor {
   void RunToolPreview(int16_t tool);
   void RunToolActions();
   void CommitShape(CellPoint& anchor,
-                   void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t));
+                   void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t),
+                   std::string_view stepName);
   void RunPaletteClick();
   // The menu word whose click band holds (x, y), if any.
   static const MenuCommand* MenuCommandAt(int16_t x, int16_t y);
@@ -177,6 +186,17 @@ class Editor {
   // square before the colour changes.
   void RestorePaletteMarker();
   void DrawChosenColor();
+
+  // Undo and redo. The hook at the end of every committed change: the grid
+  // as captured into BackupCells becomes the step `name` (see UndoHistory).
+  void RecordStep(std::string_view name, bool continuing = false);
+  // Puts a picture of the history on the grid, into BackupCells and
+  // PictureCells, at its size.
+  void ShowPicture(const PictureSnapshot& picture);
+  void ShowUndoTip(std::string text);
+  // After the mouse is read: a stroke's step ends with its button, and the
+  // undo tip gives way to the tool-tips once the user does anything else.
+  void TrackInputForUndo();
 
   // Files and prompts.
   void ShowFileFailure(std::string_view fileName, std::string_view failure);
@@ -213,6 +233,7 @@ class Editor {
   cells::SpeckleRandom speckleRandom_;
   EditorState state_;
   ToolGrid toolGrid_{screen_, state_};
+  UndoHistory history_;
 };
 
 }  // namespace editor

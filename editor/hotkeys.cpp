@@ -28,6 +28,7 @@ void Editor::SelectTool(int16_t tool) {
 void Editor::NewPictureCommand() {
   library_.HideMouse();
   NewPicture();
+  RecordStep("new");
 }
 
 // The colour keys stop at the ends of the palette and leave the pointer shown.
@@ -60,6 +61,7 @@ void Editor::DumpScreen() {
 void Editor::SmoothAndBackup() {
   SmoothShades();
   CaptureBackup();
+  RecordStep("smooth");
 }
 
 // Lights the grid from the pointer, in the grid or not, on the screen only.

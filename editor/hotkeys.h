@@ -7,10 +7,10 @@
 
 namespace editor {
 
-// The 27 hotkeys, compared with the lower-cased key of a pass in this order;
-// the keys differ, so at most one runs. Extended keys (a zero, then the scan
-// code) match none.
-inline constexpr std::array<Editor::Hotkey, 27> kHotkeys{{
+// The 27 hotkeys and then Ctrl+Z (1Ah) and Ctrl+Y (19h), compared with the
+// lower-cased key of a pass in this order; the keys differ, so at most one
+// runs. Extended keys (a zero, then the scan code) match none.
+inline constexpr std::array<Editor::Hotkey, 29> kHotkeys{{
     {"1", &Editor::SelectToolKey<kPixelTool>},
     {"2", &Editor::SelectToolKey<kBoxTool>},
     {"3", &Editor::SelectToolKey<kLineTool>},
@@ -38,6 +38,8 @@ inline constexpr std::array<Editor::Hotkey, 27> kHotkeys{{
     {"d", &Editor::DumpScreen},
     {"j", &Editor::SmoothAndBackup},
     {" ", &Editor::LightAtPointer},
+    {"\x1A", &Editor::UndoKey},
+    {"\x19", &Editor::Redo},
 }};
 
 }  // namespace editor

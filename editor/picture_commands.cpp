@@ -88,6 +88,7 @@ void Editor::FlipVertical() {
   CapturePicture();
   library_.ShowMouse();
   CaptureBackup();
+  RecordStep("flip");
 }
 
 void Editor::MirrorHorizontal() {
@@ -96,6 +97,7 @@ void Editor::MirrorHorizontal() {
   CapturePicture();
   library_.ShowMouse();
   CaptureBackup();
+  RecordStep("mirror");
 }
 
 void Editor::RotateGrid() {
@@ -109,6 +111,7 @@ void Editor::RotateGrid() {
   CapturePicture();
   CaptureBackup();
   library_.ShowMouse();
+  RecordStep("rotate");
 }
 
 void Editor::FillGrid(int32_t colour) {
@@ -117,6 +120,7 @@ void Editor::FillGrid(int32_t colour) {
   CapturePicture();
   CaptureBackup();
   library_.ShowMouse();
+  RecordStep("fill");
 }
 
 void Editor::SpeckleFill(int32_t colour) {
@@ -125,6 +129,7 @@ void Editor::SpeckleFill(int32_t colour) {
   CapturePicture();
   CaptureBackup();
   library_.ShowMouse();
+  RecordStep("speckle");
 }
 
 void Editor::SmoothShades() {

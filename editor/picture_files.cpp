@@ -96,6 +96,7 @@ void Editor::LoadPicture() {
   ClearAfterFileCommand();
   library_.ShowMouse();
   CaptureBackup();
+  RecordStep("load");
 }
 
 void Editor::LoadStartFile() {

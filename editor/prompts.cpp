@@ -63,6 +63,7 @@ void Editor::AskGridSize() {
   library_.ShowMouse();
   state_.PictureCells = CellArray{};
   CaptureBackup();
+  RecordStep("grid");
 }
 
 void Editor::CancelPrompt() {

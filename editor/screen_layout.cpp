@@ -148,7 +148,8 @@ void Editor::UpdateToolTips() {
 void Editor::DrawStatusLine() {
   // Cleared first, so a short tip keeps no tail of a longer one.
   library_.FillBox(kStatusX, kStatusY, kStatusClearX2, kStatusClearY2, 0);
-  if (!state_.StatusText.empty()) Print(kStatusX, kStatusY, state_.StatusText, kStatusColor, 0);
+  const std::string& tip = state_.UndoTipText.empty() ? state_.StatusText : state_.UndoTipText;
+  if (!tip.empty()) Print(kStatusX, kStatusY, tip, kStatusColor, 0);
 }
 
 }  // namespace editor

@@ -115,7 +115,8 @@ void Editor::RunRubberBandPreviews() {
 }
 
 void Editor::CommitShape(CellPoint& anchor,
-                         void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t)) {
+                         void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t),
+                         std::string_view stepName) {
   const CellPoint cell = state_.PointerCell();
   library_.HideMouse();
   (this->*draw)(anchor.column, anchor.row, cell.column, cell.row, state_.ChosenColor);
@@ -123,6 +124,7 @@ void Editor::CommitShape(CellPoint& anchor,
   CapturePicture();
   library_.ShowMouse();
   anchor = kNoAnchor;
+  RecordStep(stepName);
 }
 
 void Editor::RunToolActions() {
@@ -140,6 +142,7 @@ void Editor::RunToolActions() {
       state_.PictureCells[cell.column][cell.row] = state_.ChosenColor;
     CaptureBackup();
     library_.ShowMouse();
+    RecordStep("pixel", true);  // a held stroke is one step
   }
   if (tool == kPixelTool && right) {  // the eyedropper
     library_.HideMouse();
@@ -148,11 +151,12 @@ void Editor::RunToolActions() {
     library_.ShowMouse();
   }
   if (tool == kBoxTool && right) state_.BoxAnchor = cell;
-  if (tool == kBoxTool && left) CommitShape(state_.BoxAnchor, &Editor::DrawCellBox);
+  if (tool == kBoxTool && left) CommitShape(state_.BoxAnchor, &Editor::DrawCellBox, "box");
   if (tool == kLineTool && right) state_.LineAnchor = cell;
-  if (tool == kLineTool && left) CommitShape(state_.LineAnchor, &Editor::DrawCellLine);
+  if (tool == kLineTool && left) CommitShape(state_.LineAnchor, &Editor::DrawCellLine, "line");
   if (tool == kEllipseTool && right) state_.EllipseAnchor = cell;
-  if (tool == kEllipseTool && left) CommitShape(state_.EllipseAnchor, &Editor::DrawCellEllipse);
+  if (tool == kEllipseTool && left)
+    CommitShape(state_.EllipseAnchor, &Editor::DrawCellEllipse, "ellipse");
   if (tool == kCopyTool && right) state_.BoxAnchor = cell;
   if (tool == kCopyTool && left) {
     library_.HideMouse();
@@ -169,6 +173,7 @@ void Editor::RunToolActions() {
     CaptureBackup();
     CapturePicture();
     library_.ShowMouse();
+    RecordStep("paste");
   }
   if (tool == kLightingTool && left) {
     RestoreGrid();
@@ -179,6 +184,7 @@ void Editor::RunToolActions() {
     library_.ShowMouse();
     state_.CurrentTool = kPixelTool;  // back to the pixel tool after each lighting
     state_.LeftPressSpent = 1;
+    RecordStep("lighting");
   }
 }
 

@@ -127,9 +127,11 @@ TEST(HelpText, ShippedTextFitsThePageAndNamesEveryCommand) {
         "Esc", "PgUp", "PgDn",    "temp.gfx", "Dravik13.bmp", ".pal",     "fill style"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
   // Every hotkey has a line of its own that begins with it.
-  for (const char* key : {"]", "[", "p", "y", "x", "r", "f", "t", "j", "s", "l", "d", "g", "n", "o",
-                          "u", "a", "h", "q"})
+  for (const char* key : {"]", "[", "p", "y", "x", "r", "f", "t", "j",      "s",     "l",
+                          "d", "g", "n", "o", "u", "a", "h", "q", "Ctrl+Z", "Ctrl+Y"})
     EXPECT_NE(text.find(std::string("\n  ") + key + "  "), std::string::npos) << key;
+  EXPECT_NE(text.find("Ctrl+Shift+Z"), std::string::npos);
+  EXPECT_EQ(text.find("no undo"), std::string::npos);
 }
 
 }  // namespace
