@@ -82,11 +82,11 @@ EditorStartChoice StartWithPicture(const ProgramInfo& program, const std::string
   std::error_code failure;
   const fs::path named = fs::absolute(operand, failure).lexically_normal();
   if (failure) return Fail(program, kFatalStatus, operand + ": " + failure.message(), error);
-  if (fs::is_directory(named, failure))
-    return Fail(program, kFatalStatus, named.string() + ": is a folder, not a picture", error);
   const fs::path folder = fs::canonical(named.parent_path(), failure);
   const std::optional<std::string> name =
       failure ? std::nullopt : FindPicture(folder, named.filename().string());
+  if (!name && fs::is_directory(named, failure))
+    return Fail(program, kFatalStatus, named.string() + ": is a folder, not a picture", error);
   if (!name) {
     std::string text = named.string() + ": no such file";
     if (named.extension().empty()) text += " (nor " + named.string() + ".gfx)";

@@ -122,6 +122,14 @@ TEST_F(EditorStartTest, APathOpensThePictureInItsOwnFolder) {
   }
 }
 
+// `dravik13 art` beside a folder art/ means the picture art.gfx.
+TEST_F(EditorStartTest, AFolderOfTheSameNameGivesWayToThePicture) {
+  std::ofstream(root_ / "art.gfx", std::ios::binary) << SmallPicture();
+  const RunResult run = Run({"../art"}, "key q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadAll(root_ / "temp.gfx"), SmallPicture());
+}
+
 TEST_F(EditorStartTest, TheScreenDumpGoesBesideThePicture) {
   const RunResult run = Run({"../art/cat.gfx"}, "wait 2\nkey d\nwait 2\nkey q\n");
   ASSERT_EQ(run.status, 0) << run.err;
