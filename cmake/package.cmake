@@ -26,14 +26,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 set(CPACK_DEBIAN_DRAVIK13_PACKAGE_NAME dravik13)
-# The library for programmers (headers, static libraries, CMake and
-# pkg-config files), when install rules name that component.
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME dravik13-dev)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
-    "the Dravik 13 graphics library and virtual PC for programmers
-The headers and static libraries of the graphics services, the video library,
-the expanded-memory manager and the virtual PC beneath them, with a CMake
-package (find_package(Dravik13)) and pkg-config files.")
 
 include(CPack)
