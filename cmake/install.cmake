@@ -10,7 +10,7 @@ file(RELATIVE_PATH D13_DATA_FROM_PROGRAM "/prefix/${CMAKE_INSTALL_BINDIR}"
      "/prefix/${D13_INSTALL_DATA_DIR}")
 target_compile_definitions(d13_launcher PRIVATE D13_DATA_FROM_PROGRAM="${D13_DATA_FROM_PROGRAM}")
 
-install(TARGETS dravik13 gfxview RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS dravik13 gfxview gfxdemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/drive_c" DESTINATION "${D13_INSTALL_DATA_DIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/data/grey.pal" "${PROJECT_SOURCE_DIR}/data/ramps.pal"
@@ -26,7 +26,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/data/dravik13-mime.xml"
 # Manual pages, compressed as Debian keeps them (-n: no time stamp, so the
 # package is the same from build to build).
 set(man_pages "")
-foreach(page dravik13.1 gfxview.1)
+foreach(page dravik13.1 gfxview.1 gfxdemo.1)
   set(compressed "${PROJECT_BINARY_DIR}/man/${page}.gz")
   add_custom_command(
     OUTPUT "${compressed}"

@@ -12,15 +12,15 @@ cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"
 prefix=$work/moved
 
-for file in bin/dravik13 bin/gfxview share/dravik13/drive_c/velmor~1/dravik13.txt \
+for file in bin/dravik13 bin/gfxview bin/gfxdemo share/dravik13/drive_c/velmor~1/dravik13.txt \
   share/dravik13/grey.pal share/dravik13/ramps.pal share/applications/dravik13.desktop \
   share/mime/packages/dravik13.xml share/man/man1/dravik13.1.gz share/man/man1/gfxview.1.gz \
-  lib/dravik13/dravik13-window.so; do
+  share/man/man1/gfxdemo.1.gz lib/dravik13/dravik13-window.so; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for program in "$prefix"/bin/*; do
   case $(basename "$program") in
-    dravik13 | gfxview) ;;
+    dravik13 | gfxview | gfxdemo) ;;
     *) fail "$(basename "$program") is installed, but it is no program for users" ;;
   esac
 done
@@ -38,7 +38,7 @@ update-mime-database "$work/mime" 2>/dev/null
 grep -q '^50:image/x-dravik13:\*\.gfx$' "$work/mime/globs2" || fail "no .gfx in the mime globs"
 grep -q 'image/x-dravik13' "$work/mime/magic" || fail "no Dravik 13 magic"
 
-for page in dravik13 gfxview; do
+for page in dravik13 gfxview gfxdemo; do
   MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man.err"
   [ ! -s "$work/man.err" ] || fail "man $page: $(cat "$work/man.err")"
   for section in NAME SYNOPSIS OPTIONS ENVIRONMENT "EXIT STATUS"; do

@@ -33,7 +33,7 @@ for library in libc6 libstdc++6 libsdl2-2.0-0; do
 done
 
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for file in /usr/bin/dravik13 /usr/bin/gfxview /usr/share/applications/dravik13.desktop \
+for file in /usr/bin/dravik13 /usr/bin/gfxview /usr/bin/gfxdemo /usr/share/applications/dravik13.desktop \
   /usr/share/dravik13/drive_c/velmor~1/dravik13.txt /usr/share/dravik13/grey.pal \
   /usr/share/dravik13/ramps.pal /usr/share/mime/packages/dravik13.xml \
   /usr/share/man/man1/dravik13.1.gz /usr/share/man/man1/gfxview.1.gz \
@@ -42,7 +42,7 @@ for file in /usr/bin/dravik13 /usr/bin/gfxview /usr/share/applications/dravik13.
   grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
 grep -v '^/usr/' "$work/contents" | grep -v '^/$' | grep . && fail "files outside /usr"
-grep '^/usr/bin/.' "$work/contents" | grep -vx -e /usr/bin/dravik13 -e /usr/bin/gfxview &&
+grep '^/usr/bin/.' "$work/contents" | grep -vx -e /usr/bin/dravik13 -e /usr/bin/gfxview -e /usr/bin/gfxdemo &&
   fail "programs in /usr/bin that are not for users"
 echo "package checked: $deb"
 
