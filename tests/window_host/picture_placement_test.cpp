@@ -21,6 +21,57 @@ TEST(FittingScale, LargestWholeFactorThatFitsBothWays) {
         << c.room.height;
 }
 
+TEST(FittingScale, TheEditorsScreenOnCommonDesktops) {
+  // A desktop larger than 1280 by 960 takes the 640 by 480 screen twice.
+  struct Case {
+    Size desktop;
+    int scale;
+  } cases[] = {
+      {{1280, 1024}, 2}, {{1280, 960}, 2},  {{1920, 1080}, 2}, {{1920, 1200}, 2},
+      {{2560, 1440}, 3}, {{3840, 2160}, 4}, {{1279, 1024}, 1}, {{1366, 768}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FittingScale({640, 480}, c.desktop), c.scale)
+        << c.desktop.width << "x" << c.desktop.height;
+}
+
+TEST(PlaceWindow, WhollyOnTheDesktopWithItsFrameWhereItFits) {
+  const WindowFrame openbox{20, 1, 5, 1};
+  struct Case {
+    const char* what;
+    Size window;
+    Rect usable;
+    WindowFrame frame;
+    Point at;
+  } cases[] = {
+      {"no frame: centred", {1280, 960}, {0, 0, 1920, 1080}, {}, {320, 60}},
+      {"frame: centred with it", {1280, 960}, {0, 0, 1920, 1080}, openbox, {320, 67}},
+      {"fills the width: the side borders go", {1280, 960}, {0, 0, 1280, 1024}, openbox, {0, 39}},
+      {"exactly the desktop", {1280, 1024}, {0, 0, 1280, 1024}, openbox, {0, 0}},
+      {"room for part of the title bar", {1280, 1010}, {0, 0, 1280, 1024}, openbox, {0, 14}},
+      {"a panel at the top", {1280, 960}, {0, 30, 1920, 1050}, {}, {320, 75}},
+      {"a second display", {640, 480}, {1920, 0, 1280, 1024}, {}, {2240, 272}},
+      {"larger than the desktop", {1920, 1440}, {0, 0, 1280, 1024}, openbox, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const Point at = PlaceWindow(c.window, c.usable, c.frame);
+    EXPECT_EQ(at, c.at) << c.what;
+    const bool frameFits = c.window.width + c.frame.left + c.frame.right <= c.usable.width &&
+                           c.window.height + c.frame.top + c.frame.bottom <= c.usable.height;
+    EXPECT_EQ(WindowInside(at, c.window, c.usable, c.frame), frameFits) << c.what;
+  }
+}
+
+TEST(WindowInside, TheFrameCounts) {
+  const Rect usable{0, 0, 1280, 1024};
+  const WindowFrame frame{20, 1, 5, 1};
+  EXPECT_TRUE(WindowInside({1, 20}, {640, 480}, usable, frame));
+  EXPECT_FALSE(WindowInside({0, 20}, {640, 480}, usable, frame));  // the left border is off
+  EXPECT_FALSE(WindowInside({1, 19}, {640, 480}, usable, frame));  // the title bar is off
+  EXPECT_FALSE(WindowInside({320, 140}, {1280, 960}, {0, 0, 1920, 1080}, {}));  // the bottom
+  EXPECT_TRUE(WindowInside({0, 0}, {1280, 1024}, usable, {}));
+}
+
 TEST(PlacePicture, WholeFactorCentredWithBars) {
   struct Case {
     Size picture, output;

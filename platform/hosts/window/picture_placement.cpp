@@ -11,6 +11,30 @@ int FittingScale(Size picture, Size room) {
   return std::max(1, std::min(room.width / picture.width, room.height / picture.height));
 }
 
+namespace {
+
+// One direction of PlaceWindow: the start of a window `length` long, with
+// `before` and `after` of frame, in the usable stretch from `start`.
+int PlaceAlong(int length, int start, int room, int before, int after) {
+  const int left = room - length;  // what the window leaves of the room
+  if (left < 0) return start;
+  if (left < before + after) return start + std::min(before, left);
+  return start + before + (left - before - after) / 2;
+}
+
+}  // namespace
+
+Point PlaceWindow(Size window, Rect usable, WindowFrame frame) {
+  return Point{PlaceAlong(window.width, usable.x, usable.width, frame.left, frame.right),
+               PlaceAlong(window.height, usable.y, usable.height, frame.top, frame.bottom)};
+}
+
+bool WindowInside(Point at, Size window, Rect usable, WindowFrame frame) {
+  return at.x - frame.left >= usable.x && at.y - frame.top >= usable.y &&
+         at.x + window.width + frame.right <= usable.x + usable.width &&
+         at.y + window.height + frame.bottom <= usable.y + usable.height;
+}
+
 Rect PlacePicture(Size picture, Size output) {
   if (picture.width <= 0 || picture.height <= 0 || output.width <= 0 || output.height <= 0)
     return Rect{0, 0, std::max(output.width, 0), std::max(output.height, 0)};

@@ -25,9 +25,28 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// What the desktop's window manager draws around a window, in pixels; all 0
+// where none is drawn (or none runs).
+struct WindowFrame {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  bool operator==(const WindowFrame&) const = default;
+};
+
 // The largest whole number of times `picture` fits into `room` in both
 // directions, never less than 1.
 int FittingScale(Size picture, Size room);
+
+// Where the top-left corner of a window of `window` pixels goes on a desktop
+// whose usable area is `usable`: the window itself always wholly inside it
+// where it fits (at its top-left corner where it does not), its frame too as
+// far as the room allows, the title bar first; centred in what is left.
+Point PlaceWindow(Size window, Rect usable, WindowFrame frame);
+
+// Whether the window at `at`, with its frame, lies wholly inside `usable`.
+bool WindowInside(Point at, Size window, Rect usable, WindowFrame frame);
 
 // Where the picture goes in an output of `output` pixels: enlarged by the
 // largest whole factor that fits, so every picture pixel stays the same

@@ -11,27 +11,40 @@ namespace {
 constexpr char kTitle[] = "Dravik 13 v2.5";
 // Until the program sets a mode the window is sized for the text screen.
 constexpr Size kFirstPicture{640, 400};
-// Room the desktop's title bar and frame take around a window.
-constexpr Size kDecorations{16, 64};
 
 std::runtime_error SdlFailure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-Size DesktopRoom(SDL_Window* window) {
-  int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+int DisplayOf(SDL_Window* window) {
+  return window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+}
+
+// The part of the display that panels and docks leave to windows.
+Rect UsableArea(SDL_Window* window) {
   SDL_Rect usable{0, 0, 1024, 768};
-  SDL_GetDisplayUsableBounds(display, &usable);
-  return Size{usable.w - kDecorations.width, usable.h - kDecorations.height};
+  if (SDL_GetDisplayUsableBounds(DisplayOf(window), &usable) != 0)
+    SDL_GetDisplayBounds(DisplayOf(window), &usable);
+  return Rect{usable.x, usable.y, usable.w, usable.h};
+}
+
+// The frame the window manager has drawn around the window, once it has.
+WindowFrame FrameOf(SDL_Window* window) {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+    return WindowFrame{};
+  return frame;
 }
 
 }  // namespace
 
 SdlWindow::SdlWindow(std::optional<int> scale) : fixedScale_(scale), picture_(kFirstPicture) {
-  int factor = fixedScale_ ? *fixedScale_ : FittingScale(picture_, DesktopRoom(nullptr));
-  window_ =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       picture_.width * factor, picture_.height * factor, SDL_WINDOW_RESIZABLE);
+  const Rect usable = UsableArea(nullptr);
+  const int factor =
+      fixedScale_ ? *fixedScale_ : FittingScale(picture_, {usable.width, usable.height});
+  const Size size{picture_.width * factor, picture_.height * factor};
+  const Point at = PlaceWindow(size, usable, WindowFrame{});
+  window_ = SDL_CreateWindow(kTitle, at.x, at.y, size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (!window_) throw SdlFailure("cannot open a window");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -71,9 +84,24 @@ bool SdlWindow::Show(const Frame& frame) {
 
 void SdlWindow::FitWindowTo(Size picture) {
   picture_ = picture;
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
-  int factor = fixedScale_ ? *fixedScale_ : FittingScale(picture, DesktopRoom(window_));
-  SDL_SetWindowSize(window_, picture.width * factor, picture.height * factor);
+  // A full-screen or maximised window keeps its size; the picture is placed
+  // in it at the largest whole factor that fits.
+  if (fullScreen_ != FullScreen::kNo || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED))
+    return;
+  const Rect usable = UsableArea(window_);
+  const int factor =
+      fixedScale_ ? *fixedScale_ : FittingScale(picture, {usable.width, usable.height});
+  const Size size{picture.width * factor, picture.height * factor};
+  SDL_SetWindowSize(window_, size.width, size.height);
+  // Grown where it stands, the window may now reach past the desktop's edge:
+  // then it moves back on, and otherwise stays where the user put it.
+  Point at;
+  SDL_GetWindowPosition(window_, &at.x, &at.y);
+  const WindowFrame frame = FrameOf(window_);
+  if (!WindowInside(at, size, usable, frame)) {
+    at = PlaceWindow(size, usable, frame);
+    SDL_SetWindowPosition(window_, at.x, at.y);
+  }
 }
 
 void SdlWindow::UploadPicture(const Frame& frame) {
@@ -120,10 +148,51 @@ void SdlWindow::OnWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+// Full screen is the window manager's to give. Without one (a bare X server)
+// a request for it goes unanswered, so the window itself drops its border and
+// covers the display. Either way the windowed size and place come back after.
 void SdlWindow::ToggleFullScreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   stale_ = true;
+  switch (fullScreen_) {
+    case FullScreen::kNo:
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+      if (WindowManagerRuns()) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullScreen_ = FullScreen::kByWindowManager;
+      } else {
+        SDL_Rect display{};
+        SDL_GetDisplayBounds(DisplayOf(window_), &display);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        SDL_RaiseWindow(window_);
+        fullScreen_ = FullScreen::kByWindow;
+      }
+      return;
+    case FullScreen::kByWindowManager:
+      SDL_SetWindowFullscreen(window_, 0);
+      break;
+    case FullScreen::kByWindow:
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      break;
+  }
+  SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+  SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  fullScreen_ = FullScreen::kNo;
+}
+
+void SdlWindow::Hide() {
+  SDL_HideWindow(window_);
+  SDL_PumpEvents();  // sends the request on its way before the process winds down
+}
+
+bool SdlWindow::WindowManagerRuns() const {
+  // Only a window manager draws a frame, and every X one does round a
+  // resizable window; other desktops always have one.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return true;
+  return FrameOf(window_) != WindowFrame{};
 }
 
 Point SdlWindow::PicturePixelAt(int x, int y) const {

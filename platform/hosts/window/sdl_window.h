@@ -29,6 +29,7 @@ class SdlWindow {
   bool Show(const Frame& frame);
   void OnWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullScreen();
+  void Hide();
   // The picture pixel under a point of the window, clamped into the picture.
   Point PicturePixelAt(int x, int y) const;
   // The desktop's pointer shows only over the bars, never over the picture.
@@ -39,6 +40,7 @@ class SdlWindow {
 
  private:
   void FitWindowTo(Size picture);
+  bool WindowManagerRuns() const;
   void UploadPicture(const Frame& frame);
   void Present();
 
@@ -52,6 +54,9 @@ class SdlWindow {
   std::vector<uint32_t> shownPixels_;
   bool stale_ = true;  // the window needs painting whatever the frame
   bool pointerHidden_ = false;
+  enum class FullScreen { kNo, kByWindowManager, kByWindow };
+  FullScreen fullScreen_ = FullScreen::kNo;
+  Rect windowed_;  // the window's place and size before full screen
 };
 
 }  // namespace platform::window

@@ -89,7 +89,9 @@ class WindowHost final : public Host {
   }
 
   void OnProgramEnd(Machine& machine, int) override {
-    // The last picture stays in the window until the process closes it.
+    // A window the user closed goes at once, while the process winds down;
+    // otherwise the last picture stays until the process closes it.
+    if (closeAsked_) return window_.Hide();
     RenderDisplay(machine, frame_);
     if (window_.Show(frame_)) frameLog_.Presented(frame_);
   }
@@ -110,13 +112,14 @@ class WindowHost final : public Host {
   void Handle(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
+        closeAsked_ = true;
         quit_.Request(machine, Clock::now());
         break;
       case SDL_WINDOWEVENT:
         window_.OnWindowEvent(event.window);
         break;
       case SDL_KEYDOWN:
-        OnKeyPress(machine, event.key.keysym);
+        OnKeyPress(machine, event.key.keysym, event.key.repeat != 0);
         break;
       case SDL_KEYUP:
         machine.keyboard().SetShiftFlags(window::PcShiftFlags(event.key.keysym.mod));
@@ -138,11 +141,12 @@ class WindowHost final : public Host {
     }
   }
 
-  void OnKeyPress(Machine& machine, const SDL_Keysym& key) {
+  void OnKeyPress(Machine& machine, const SDL_Keysym& key, bool repeated) {
     pacer_.NoteInput(Clock::now());
     bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
     if (enter && (key.mod & KMOD_ALT)) {
-      window_.ToggleFullScreen();
+      // Once per press: a held Alt+Enter would flip the screen back and forth.
+      if (!repeated) window_.ToggleFullScreen();
       return;
     }
     const uint8_t held = window::PcShiftFlags(key.mod);
@@ -231,6 +235,7 @@ class WindowHost final : public Host {
   std::deque<HeldKey> heldKeys_;
   std::optional<window::MouseStep> delivered_;
   uint16_t buttons_ = 0;
+  bool closeAsked_ = false;  // the window's close button, not a signal
   uint8_t lastScan_ = 0;
   int pollsSinceStep_ = kPollsPerMouseStep;
 };
