@@ -324,3 +324,38 @@ TEST_F(Tools, QSaysGoodbyeOnRow12FromColumn23) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+class Pointer : public testing::EditorFixture {
+ protected:
+  bool Shown() { return library.state().pointerVisible != 0; }
+};
+
+// A commit hides the pointer once and shows it at its end; the grid
+// operations inside keep it hidden, so none reads it as picture.
+TEST_F(Pointer, GridOperationsLeaveThePointerAsTheyFoundIt) {
+  ASSERT_TRUE(Shown());
+  using Operation = void (Editor::*)();
+  for (Operation operation :
+       {&Editor::RestoreGrid, &Editor::CaptureBackup, &Editor::CapturePicture}) {
+    (editor.*operation)();
+    EXPECT_TRUE(Shown());
+    library.HideMouse();
+    (editor.*operation)();
+    EXPECT_FALSE(Shown());
+    library.ShowMouse();
+  }
+  library.HideMouse();
+  editor.LightCells(3, 3);
+  editor.DrawCellBox(1, 1, 4, 4, 9);
+  EXPECT_FALSE(Shown());
+  library.ShowMouse();
+  // Smoothing shows it again when it is done, as before.
+  KeyPass('j');
+  EXPECT_TRUE(Shown());
+}
+
+}  // namespace
+}  // namespace editor
