@@ -13,7 +13,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 in 256 colours, on an enlarged grid with a palette of all 256 entries, seven
 tools and six whole-picture commands. It runs on a virtual PC of its own, in a
 window or headless for scripts. The package also holds gfxview, a viewer for
-BMP, PCX and GIF pictures.")
+BMP, PCX and GIF pictures, and gfxdemo, the graphics library scene by scene.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
