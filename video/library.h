@@ -37,8 +37,10 @@ class Library {
 
   // --- Display surface.
   int16_t DetectVesa();             // -1 when a VESA BIOS answered, else 0
-  uint32_t GetVideoMemory() const;  // bytes of video memory
-  void SetPixelSize(int16_t code);  // 0: 8 bits, 1: 15, 2: 16, 3: 32
+  uint32_t GetVideoMemory() const;  // bytes of video memory, once DetectVesa has run
+  void SetPixelSize(int16_t code);  // 0: 8 bits, 1: 15, 2: 16, 3: 32; others are ignored
+  // Sets the VBE mode (or 13h) unless it is already set, and makes its screen
+  // the current surface, the mouse handler installed; gfx::Services does this.
   void InitMode(uint16_t mode);
   // The current surface's bytes per line, width and height in pixels (an EMS
   // surface's own while one is current; the logical screen's otherwise).
@@ -70,22 +72,34 @@ class Library {
   // components cut to their fields' widths in 15 and 16 bits, 00RRGGBBh in 32.
   Color PackRgb(uint8_t red, uint8_t green, uint8_t blue);
 
-  // --- Fills and boxes.
-  void FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour);
-  void ClearScreen(Color colour);
+  // --- Fills and boxes: corners in either order, both included, clipped.
+  void FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour);  // one row
+  void ClearScreen(Color colour);                                  // the whole current surface
   void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);
-  void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);
+  void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);  // the outline
 
-  // --- Sprites and row transfers (raw stored pixels, never converted).
+  // --- Sprites and row transfers (raw stored pixels, never converted). The
+  // blocks lie in conventional memory at segment:offset (video::FarBlock);
+  // a sprite block is width - 1, height - 1 (words), then the rows.
+  //
+  // The sprite key: a raw stored pixel value that PutSprite, PutRow, the
+  // EMS and XMS image draws and the textures leave out; negative (the
+  // start) draws every pixel.
   void SetSpriteKey(int32_t key) { state_.spriteKey = key; }
+  // The rectangle between two corners into a sprite block (header written).
   void GetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t offset, uint16_t segment);
+  // The sprite block with its top-left corner at (x, y), clipped and keyed.
   void PutSprite(int16_t x, int16_t y, uint16_t offset, uint16_t segment);
+  // Pixels x1..x2 of row y from / into a plain row of pixels (no header).
   void PutRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
   void GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
   // GetRow of what the display shows (the page on display, scrolled as the
   // card shows it), whatever surface or page is being drawn on; y and x are
   // counted from the display's top-left corner.
   void GetScreenRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
+  // The part (x1, y1)..(x2, y2) of an image of (maxX + 1) x (maxY + 1)
+  // pixels in the EMS block `handle` to / from the surface at (x, y), a 16 KB
+  // page at a time through physical page 0.
   void EmsToScreen(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
                    int16_t y2, int16_t maxX, int16_t maxY);
   void ScreenToEms(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1, int16_t x2,
@@ -93,55 +107,86 @@ class Library {
 
   // --- Lines, circles and triangles. Gradients take palette indices and
   // draw on 8-bit surfaces; textures are sprite blocks of the surface's format.
+  //
+  // The pattern: bit 15 governs the first pixel, bit 14 the next, and after
+  // 16 pixels it repeats; 0xFFFF is solid, 0xF0F0 dashed, 0 draws nothing.
   void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour, uint16_t pattern);
-  void DrawCircle(int16_t x, int16_t y, int16_t r, Color colour);
+  void DrawCircle(int16_t x, int16_t y, int16_t r, Color colour);  // centre, radius
   void FillCircle(int16_t x, int16_t y, int16_t r, Color colour);
   void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     Color colour);
+  // Row y from x1 to x2 in the indices from c1 to c2, evenly stepped.
   void GradientSpan(int16_t y, int16_t x1, int16_t x2, int16_t c1, int16_t c2);
+  // A triangle whose corners have the indices c1, c2, c3, blended between.
   void ShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                      int16_t c1, int16_t c2, int16_t c3);
+  // Row y from x1 to x2 with the texels from (s1, t1) to (s2, t2) of the
+  // sprite block at textureSegment:textureOffset; texels outside it draw
+  // nothing. TextureTriangle maps texel (si, ti) to each corner.
   void TextureSpan(int16_t y, int16_t x1, int16_t x2, int16_t s1, int16_t s2, int16_t t1,
                    int16_t t2, uint16_t textureOffset, uint16_t textureSegment);
   void TextureTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                        int16_t s1, int16_t t1, int16_t s2, int16_t t2, int16_t s3, int16_t t3,
                        uint16_t textureOffset, uint16_t textureSegment);
 
-  // --- Display pages and scrolling.
+  // --- Display pages and scrolling. Page n starts at line n x height.
+  // Shows page 0 to GetPageCount(), the visible pointer carried over to it;
+  // the page shown, a negative one, one the card cannot hold and one whose
+  // lines would pass line 65535 are refused with no change.
   void ShowPage(int16_t page);
+  // The scroll position (pixels, lines; never below 0) added to the shown
+  // page's origin for the display start; a fixed page ignores it.
   void SetDisplayStart(int16_t x, int16_t y);
   void ScrollDisplayX(int16_t dx);
   void ScrollDisplayY(int16_t dy);
-  void FixPage(int16_t page);
+  void FixPage(int16_t page);  // page n (taken modulo 32) ignores the scroll position
   void UnfixPage(int16_t page);
+  // A logical screen of width pixels a line (as the card allows) and height
+  // lines (at least the mode's, at most what memory holds); the page count
+  // and the mouse ranges follow.
   void SetLogicalSize(int16_t width, int16_t height);
 
-  // --- Software mouse pointer.
+  // --- Software mouse pointer, always drawn on the screen shown, whatever
+  // surface or page is being drawn on.
   // Called back by the mouse driver: BX buttons, CX x, DX y.
   void MouseHandler(platform::Cpu& cpu);
+  // The last event's position and buttons: bit 0 left, bit 1 right.
   int16_t MouseX() const { return state_.mouseX; }
   int16_t MouseY() const { return state_.mouseY; }
   uint16_t MouseButtons() const { return state_.mouseButtons; }
-  void ShowMouse();
-  void HideMouse();
-  void UpdateMouse();
+  void ShowMouse();    // draws the pointer at the mouse position; no nesting
+  void HideMouse();    // puts back what lay under it; call before drawing there
+  void UpdateMouse();  // moves a visible pointer to the mouse position
+  // 16 x 16 pixels of the surface's format at segment:offset.
   void SetPointerShape(uint16_t offset, uint16_t segment);
+  // The stored value that is transparent in the pointer image (FFh at start).
   void SetPointerKey(Color colour) { state_.pointerKey = colour; }
 
   // --- Text.
   void SelectBiosFont(int16_t font);  // 0: 8x8, 1: 8x16, 2: 8x14
+  // A font record at segment:offset: width and height words, then 256 glyphs
+  // of one byte a row (heights above 16 count as 16). It must stay there
+  // while text is drawn in it.
   void SetUserFont(uint16_t offset, uint16_t segment);
+  // The zero-terminated string at textSegment:textOffset with its top-left
+  // corner at (x, y); a negative colour leaves those pixels unchanged.
   void DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment, Color foreground,
                 Color background);
 
   // --- Extended-memory storage.
   int16_t DetectXms();  // -1 when a driver was found, else 0
+  // A block of size / 1024 + 1 KB: its handle, or 0 when refused or no driver.
   uint16_t XmsAlloc(uint32_t size);
-  uint16_t XmsFree(uint16_t handle);
-  uint32_t XmsFreeMemory();
-  // Addresses in conventional memory are 32-bit: segment high word, offset low.
+  uint16_t XmsFree(uint16_t handle);  // 1 when freed, else 0
+  uint32_t XmsFreeMemory();           // bytes free, in whole 64 KB
+  // Moves length bytes between conventional memory and offset in the block;
+  // 1 when moved, 0 when refused. Addresses in conventional memory are 32-bit:
+  // segment high word, offset low. Handle 0 (a failed allocation) moves nothing.
   uint16_t XmsPut(uint16_t handle, uint32_t source, uint32_t length, uint32_t offset);
   uint16_t XmsGet(uint16_t handle, uint32_t destination, uint32_t length, uint32_t offset);
+  // An image of (maxX + 1) x (maxY + 1) pixels in the block `handle` to / from
+  // the surface at (x, y), row by row through the row buffer at
+  // bufferSegment:bufferOffset; nothing with handle 0.
   void XmsToScreen(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
                    uint16_t handle, int16_t maxX, int16_t maxY);
   void ScreenToXms(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
