@@ -22,6 +22,20 @@ constexpr uint16_t kPspCommandTail = 0x80;  // length, text, CR
 
 }  // namespace
 
+namespace {
+
+std::string CommandTail(const std::vector<std::string>& arguments) {
+  std::string tail;
+  for (const std::string& argument : arguments) tail += " " + argument;
+  return tail;
+}
+
+}  // namespace
+
+bool Dos::CommandTailFits(const std::vector<std::string>& arguments) {
+  return CommandTail(arguments).size() <= kCommandTailLimit;
+}
+
 Dos::Dos(const DosConfig& config) : config_(config), files_(config_.faults) {}
 
 void Dos::Attach(Machine& machine) {
@@ -44,8 +58,7 @@ void Dos::WritePsp() {
   memory.Write8(psp + kPspDosCall + 1, kVector);
   memory.Write8(psp + kPspDosCall + 2, 0xCB);
 
-  std::string tail;
-  for (const std::string& argument : config_.arguments) tail += " " + argument;
+  std::string tail = CommandTail(config_.arguments);
   if (tail.size() > kCommandTailLimit) tail.resize(kCommandTailLimit);
   memory.Write8(psp + kPspCommandTail, uint8_t(tail.size()));
   memory.Write(psp + (kPspCommandTail + 1), tail.data(), tail.size());
@@ -64,10 +77,15 @@ void Fail(Cpu& cpu, DosError error) {
 void Dos::Serve(Cpu& cpu) {
   using Function = void (Dos::*)(Cpu&);
   static constexpr std::pair<uint8_t, Function> kFunctions[] = {
-      {0x35, &Dos::GetVector},  {0x3C, &Dos::Create},    {0x3D, &Dos::Open},   {0x3E, &Dos::Close},
-      {0x3F, &Dos::Read},       {0x40, &Dos::Write},     {0x41, &Dos::Delete}, {0x42, &Dos::Seek},
-      {0x43, &Dos::Attributes}, {0x48, &Dos::Allocate},  {0x49, &Dos::Free},   {0x4A, &Dos::Resize},
-      {0x56, &Dos::Rename},     {0x5B, &Dos::CreateNew}, {0x62, &Dos::GetPsp}, {0x68, &Dos::Commit},
+      {0x35, &Dos::GetVector},  {0x3C, &Dos::Create},
+      {0x3D, &Dos::Open},       {0x3E, &Dos::Close},
+      {0x3F, &Dos::Read},       {0x40, &Dos::Write},
+      {0x41, &Dos::Delete},     {0x42, &Dos::Seek},
+      {0x43, &Dos::Attributes}, {0x48, &Dos::Allocate},
+      {0x49, &Dos::Free},       {0x4A, &Dos::Resize},
+      {0x56, &Dos::Rename},     {0x5A, &Dos::CreateTemporary},
+      {0x5B, &Dos::CreateNew},  {0x62, &Dos::GetPsp},
+      {0x68, &Dos::Commit},
   };
   cpu.set_carry(false);
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {

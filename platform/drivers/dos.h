@@ -41,6 +41,9 @@ struct DosConfig {
 //   AH = 49h  free the block at ES
 //   AH = 4Ah  resize the block at ES to BX paragraphs; on failure BX = largest
 //   AH = 56h  rename DS:DX to ES:DI; an existing ES:DI is not replaced (05h)
+//   AH = 5Ah  create a temporary file in the folder DS:DX (empty, or ending in
+//             `\`; CX = attributes): AX = handle, its name (12 characters)
+//             appended to the folder at DS:DX
 //   AH = 5Bh  as 3Ch, but an existing file is refused (50h)
 //   AH = 62h  BX = the PSP segment
 //   AH = 68h  commit handle BX: what it wrote is on the disk
@@ -51,11 +54,16 @@ struct DosConfig {
 // handles and the rewriting of files: dos_files.h; memory: dos_memory.h.
 //
 // The PSP at 0060h holds the command tail at 80h: a length byte, the
-// arguments each after one blank (at most 126 characters), then CR.
+// arguments each after one blank (at most 126 characters), then CR. A tail
+// that would be longer is cut there; CommandTailFits tells a launcher so
+// before it starts a program on a name that would be cut.
 class Dos {
  public:
   static constexpr uint16_t kPspParagraphs = 0x10;
   static constexpr size_t kCommandTailLimit = 126;
+
+  // The tail the arguments make holds them whole.
+  static bool CommandTailFits(const std::vector<std::string>& arguments);
 
   explicit Dos(const DosConfig& config);
   void Attach(Machine& machine);
@@ -75,6 +83,7 @@ class Dos {
 
   void Create(Cpu& cpu);
   void CreateNew(Cpu& cpu);
+  void CreateTemporary(Cpu& cpu);
   void Rename(Cpu& cpu);
   void Commit(Cpu& cpu);
   void Open(Cpu& cpu);

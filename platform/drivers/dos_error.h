@@ -24,6 +24,9 @@ enum class DosError : uint16_t {
   kReadFault = 0x1E,
   kGeneralFailure = 0x1F,
   kFileExists = 0x50,
+  // This machine's own: the name leads to a host FIFO, device or socket, which
+  // DOS programs cannot use as files.
+  kNotAFile = 0xF0,
 };
 
 // A value, or the error that stopped it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -18,6 +19,9 @@ struct DosFaults {
   // nothing else, for as long as they are listed: {0x3C, kAccessDenied} makes
   // every create meet "access denied".
   std::map<uint8_t, DosError> failing;
+  // Runs at every write request to a file before its bytes move, as the time
+  // a slow disk takes: a test makes things happen meanwhile.
+  std::function<void()> duringWrite;
 };
 
 }  // namespace platform

@@ -45,6 +45,29 @@ void Dos::CreateNew(Cpu& cpu) {
   cpu.set_ax(handle.value);
 }
 
+void Dos::CreateTemporary(Cpu& cpu) {
+  const FarPtr at{cpu.ds, cpu.dx()};
+  std::optional<std::string> folder = ReadDosName(machine_->memory(), at);
+  if (!folder) return Fail(cpu, DosError::kPathNotFound);
+  DosResult<HostName> name =
+      ResolveDosName(folder->empty() ? "." : *folder, config_.currentDirectory, config_.driveC);
+  if (!name.ok()) return Fail(cpu, name.error);
+  std::string prefix = *folder;
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':')
+    prefix += '\\';
+  // The whole name must still be one a program can pass back.
+  constexpr size_t kTemporaryNameLength = 12;
+  if (prefix.size() + kTemporaryNameLength >= kDosNameLimit)
+    return Fail(cpu, DosError::kPathNotFound);
+  std::string fileName;
+  DosResult<uint16_t> handle = files_.CreateTemporary(name.value, cpu.cx(), fileName);
+  if (!handle.ok()) return Fail(cpu, handle.error);
+  const std::string whole = prefix + fileName;
+  machine_->memory().Write(at, whole.data(), whole.size());
+  machine_->memory().Write8(at + uint16_t(whole.size()), 0);
+  cpu.set_ax(handle.value);
+}
+
 void Dos::Commit(Cpu& cpu) {
   if (DosError error = files_.Flush(cpu.bx()); error != DosError::kNone) Fail(cpu, error);
 }
@@ -95,7 +118,7 @@ void Dos::Write(Cpu& cpu) {
 void Dos::Delete(Cpu& cpu) {
   DosResult<HostName> name = NameAt(cpu);
   if (!name.ok()) return Fail(cpu, name.error);
-  if (DosError error = DosFiles::Delete(name.value); error != DosError::kNone) Fail(cpu, error);
+  if (DosError error = files_.Delete(name.value); error != DosError::kNone) Fail(cpu, error);
 }
 
 void Dos::Rename(Cpu& cpu) {
@@ -103,7 +126,7 @@ void Dos::Rename(Cpu& cpu) {
   if (!from.ok()) return Fail(cpu, from.error);
   DosResult<HostName> to = NameAt(FarPtr{cpu.es, cpu.di()});
   if (!to.ok()) return Fail(cpu, to.error);
-  if (DosError error = DosFiles::Rename(from.value, to.value); error != DosError::kNone)
+  if (DosError error = files_.Rename(from.value, to.value); error != DosError::kNone)
     Fail(cpu, error);
 }
 

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "platform/scratch_files.h"
 
 namespace platform {
 
@@ -45,6 +48,29 @@ bool IsReadOnly(const fs::path& path) {
   return (status.st_mode & kAnyWrite) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+// A host entry that is there but is neither a regular file nor a folder: a
+// FIFO, a device or a socket, which an open could wait on for ever.
+bool IsSpecial(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+// Where a write of `path` lands: the end of the chain of symbolic links it
+// starts, or `path` itself. A chain that loops stops somewhere on the loop,
+// and the open there fails as the host's would.
+fs::path FinalTarget(fs::path path) {
+  constexpr int kMostLinks = 40;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) break;
+    fs::path next = fs::read_symlink(path, error);
+    if (error) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
 bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
   while (length > 0) {
     ssize_t written = ::write(fd, bytes, length);
@@ -77,8 +103,8 @@ bool CopyContent(const fs::path& from, int to) {
   return ok && ::lseek(to, 0, SEEK_SET) == 0;
 }
 
-// A temporary file beside `target` with its permissions, holding its bytes
-// when `keepContent`; nothing when none can be made there.
+// A temporary file beside the regular file `target` with its permissions,
+// holding its bytes when `keepContent`; nothing when none can be made there.
 std::optional<fs::path> MakeCopy(const fs::path& target, bool keepContent, int& fd) {
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
@@ -87,12 +113,25 @@ std::optional<fs::path> MakeCopy(const fs::path& target, bool keepContent, int& 
   fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   fs::path copy = pattern;
+  scratch_files::Add(copy.c_str());
   if (::fchmod(fd, status.st_mode & 07777) != 0 || (keepContent && !CopyContent(target, fd))) {
     ::close(fd);
     ::unlink(copy.c_str());
+    scratch_files::Remove(copy.c_str());
     return std::nullopt;
   }
   return copy;
+}
+
+// Eight hexadecimal digits from a generator seeded by the host, so two runs
+// in one folder do not try the same names.
+std::string RandomTemporaryName() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string name;
+  uint64_t bits = generator();
+  for (int i = 0; i < 8; ++i, bits >>= 4) name += kDigits[bits & 0xF];
+  return name + ".$$$";
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -112,7 +151,8 @@ DosFiles::DosFiles(DosFaults& faults) : faults_(faults) {
   handles_[4] = Handle::Opened(Kind::kDiscard, true, true);
 }
 
-// A program that ends without closing a rewritten file keeps the old one.
+// A program that ends without closing a rewritten file keeps the old one,
+// and leaves none of its temporary files behind.
 DosFiles::~DosFiles() {
   for (Handle& handle : handles_) {
     if (handle.kind != Kind::kFile) continue;
@@ -120,6 +160,10 @@ DosFiles::~DosFiles() {
       Discard(handle);
     else
       ::close(handle.fd);
+  }
+  for (const fs::path& temporary : temporaries_) {
+    ::unlink(temporary.c_str());
+    scratch_files::Remove(temporary.c_str());
   }
 }
 
@@ -156,6 +200,7 @@ int DosFiles::OpenFileCount() const {
 DosResult<uint16_t> DosFiles::Create(const HostName& name, uint16_t attributes) {
   if ((attributes & (kVolumeLabel | kDirectory)) || name.isDirectory)
     return DosError::kAccessDenied;
+  if (name.exists && IsSpecial(name.path)) return DosError::kNotAFile;
   if (name.exists && IsReadOnly(name.path)) return DosError::kAccessDenied;
   DosResult<uint16_t> handle = OpenHostFile(name, true, true, true);
   if (handle.ok() && (attributes & kReadOnly)) {
@@ -172,10 +217,45 @@ DosResult<uint16_t> DosFiles::CreateNew(const HostName& name, uint16_t attribute
   return Create(name, attributes);
 }
 
+DosResult<uint16_t> DosFiles::CreateTemporary(const HostName& folder, uint16_t attributes,
+                                              std::string& fileName) {
+  if (attributes & (kVolumeLabel | kDirectory)) return DosError::kAccessDenied;
+  if (!folder.exists || !folder.isDirectory) return DosError::kPathNotFound;
+  std::optional<uint16_t> free = FreeHandle();
+  if (!free) return DosError::kTooManyOpenFiles;
+  constexpr int kTries = 100;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const std::string name = RandomTemporaryName();
+    const fs::path path = (folder.path / name).lexically_normal();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;  // a file or folder of the user's: never touched
+    if (fd < 0) return FromErrno(errno);
+    scratch_files::Add(path.c_str());
+    temporaries_.push_back(path);
+    Handle handle = Handle::Opened(Kind::kFile, true, true);
+    handle.fd = fd;
+    NoteHostFile(handle);
+    if (attributes & kReadOnly) ::fchmod(fd, 0444);
+    handles_[*free] = std::move(handle);
+    fileName = name;
+    return *free;
+  }
+  return DosError::kAccessDenied;
+}
+
+void DosFiles::ForgetTemporary(const fs::path& path) {
+  const fs::path normal = path.lexically_normal();
+  auto found = std::find(temporaries_.begin(), temporaries_.end(), normal);
+  if (found == temporaries_.end()) return;
+  scratch_files::Remove(found->c_str());
+  temporaries_.erase(found);
+}
+
 DosResult<uint16_t> DosFiles::Open(const HostName& name, uint8_t accessMode) {
   if (accessMode > 2) return DosError::kInvalidAccessCode;
   if (!name.exists) return DosError::kFileNotFound;
   if (name.isDirectory) return DosError::kAccessDenied;
+  if (IsSpecial(name.path)) return DosError::kNotAFile;
   bool write = accessMode != 0;
   if (write && IsReadOnly(name.path)) return DosError::kAccessDenied;
   return OpenHostFile(name, accessMode != 1, write, false);
@@ -187,18 +267,26 @@ DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool
   if (!free) return DosError::kTooManyOpenFiles;
   Handle handle = Handle::Opened(Kind::kFile, read, write);
   if (write && name.exists) {
-    if (std::optional<fs::path> copy = MakeCopy(name.path, !create, handle.fd)) {
-      handle.target = name.path;
+    const fs::path target = FinalTarget(name.path);
+    if (std::optional<fs::path> copy = MakeCopy(target, !create, handle.fd)) {
+      handle.target = target;
       handle.copy = *copy;
     }
   }
   if (handle.copy.empty()) {
+    // Not waiting: a FIFO put in the file's place since the name was looked
+    // up is refused below instead of holding the program in open().
     int flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     if (create) flags |= O_CREAT | O_TRUNC;
-    handle.fd = ::open(name.path.c_str(), flags | O_CLOEXEC, 0666);
-    if (handle.fd < 0) return FromErrno(errno);
+    handle.fd = ::open(name.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (handle.fd < 0) return errno == ENXIO ? DosError::kNotAFile : FromErrno(errno);
+    ::fcntl(handle.fd, F_SETFL, ::fcntl(handle.fd, F_GETFL) & ~O_NONBLOCK);
   }
   NoteHostFile(handle);
+  if (!handle.regular) {
+    ::close(handle.fd);
+    return DosError::kNotAFile;
+  }
   // Emptied in place: what other handles read of it is gone.
   if (create && handle.copy.empty()) DropReadsOfFile(handle);
   handles_[*free] = std::move(handle);
@@ -264,13 +352,16 @@ DosError DosFiles::Replace(Handle& handle) {
   bool closed = ::close(handle.fd) == 0;
   if (!synced || !closed) {
     ::unlink(handle.copy.c_str());
+    scratch_files::Remove(handle.copy.c_str());
     return DosError::kWriteFault;
   }
   if (::rename(handle.copy.c_str(), handle.target.c_str()) != 0) {
     int error = errno;
     ::unlink(handle.copy.c_str());
+    scratch_files::Remove(handle.copy.c_str());
     return FromErrno(error);
   }
+  scratch_files::Remove(handle.copy.c_str());
   SyncFolder(handle.target.parent_path());
   return DosError::kNone;
 }
@@ -278,6 +369,7 @@ DosError DosFiles::Replace(Handle& handle) {
 void DosFiles::Discard(Handle& handle) {
   ::close(handle.fd);
   ::unlink(handle.copy.c_str());
+  scratch_files::Remove(handle.copy.c_str());
 }
 
 DosResult<uint16_t> DosFiles::Read(uint16_t number, std::span<uint8_t> into) {
@@ -285,7 +377,7 @@ DosResult<uint16_t> DosFiles::Read(uint16_t number, std::span<uint8_t> into) {
   if (!handle) return DosError::kInvalidHandle;
   if (!handle->canRead) return DosError::kAccessDenied;
   if (handle->kind != Kind::kFile) return uint16_t(0);
-  return handle->regular ? ReadAhead(*handle, into) : ReadAsItComes(*handle, into);
+  return ReadAhead(*handle, into);
 }
 
 DosResult<uint16_t> DosFiles::ReadAhead(Handle& handle, std::span<uint8_t> into) {
@@ -303,18 +395,6 @@ DosResult<uint16_t> DosFiles::ReadAhead(Handle& handle, std::span<uint8_t> into)
     ptrdiff_t got = ahead.Fill(handle.fd);
     if (got < 0 && done == 0) return DosError::kReadFault;
     if (got <= 0) break;
-  }
-  return uint16_t(done);
-}
-
-DosResult<uint16_t> DosFiles::ReadAsItComes(Handle& handle, std::span<uint8_t> into) {
-  size_t done = 0;
-  while (done < into.size()) {
-    ssize_t got = ::read(handle.fd, into.data() + done, into.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && done == 0) return DosError::kReadFault;
-    if (got <= 0) break;
-    done += size_t(got);
   }
   return uint16_t(done);
 }
@@ -340,6 +420,7 @@ DosResult<uint16_t> DosFiles::Write(uint16_t number, std::span<const uint8_t> by
 }
 
 DosResult<uint16_t> DosFiles::WriteToFile(Handle& handle, std::span<const uint8_t> bytes) {
+  if (faults_.duringWrite) faults_.duringWrite();
   DropReadsOfFile(handle);
   size_t room = bytes.size();
   if (faults_.diskSpace) room = size_t(std::min<uint64_t>(room, *faults_.diskSpace));
@@ -424,6 +505,7 @@ DosError DosFiles::Delete(const HostName& name) {
   if (!name.exists) return DosError::kFileNotFound;
   if (name.isDirectory || IsReadOnly(name.path)) return DosError::kAccessDenied;
   if (::unlink(name.path.c_str()) != 0) return FromErrno(errno);
+  ForgetTemporary(name.path);
   return DosError::kNone;
 }
 
@@ -431,6 +513,7 @@ DosError DosFiles::Rename(const HostName& from, const HostName& to) {
   if (!from.exists) return DosError::kFileNotFound;
   if (from.isDirectory || to.exists) return DosError::kAccessDenied;
   if (::rename(from.path.c_str(), to.path.c_str()) != 0) return FromErrno(errno);
+  ForgetTemporary(from.path);
   SyncFolder(to.path.parent_path());
   return DosError::kNone;
 }

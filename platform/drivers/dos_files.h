@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/drivers/dos_error.h"
 #include "platform/drivers/dos_faults.h"
@@ -24,9 +26,20 @@ namespace platform {
 // closing the handle makes the copy durable (fsync) and renames it over the
 // file. Until then the old file stays whole, so a write that finds the disk
 // full, a failed close, or a program that ends without closing leaves it as
-// it was. A copy that has met a short write is dropped at close. Where no
-// copy can be made (a link, a folder that refuses new files), the file is
-// written in place.
+// it was. A copy that has met a short write is dropped at close. A symbolic
+// link is written through: the copy is made beside the file at the end of
+// its chain of links and renamed over that file, so the link stays a link to
+// a whole file. Where no copy can be made (a folder that refuses new files),
+// the file is written in place.
+//
+// Only regular host files are files to DOS: a FIFO, a device or a socket
+// under a DOS name is refused ("not a file") without waiting on it.
+//
+// Temporary files (CreateTemporary) get a name of their own with a random
+// part, created exclusively, so no file of the user's is ever opened in their
+// place. Those the program has not renamed or deleted when it ends are
+// removed, as are the copies of files being rewritten; both are listed in
+// scratch_files.h for a process ended from a signal handler.
 //
 // A file with no write permission for anyone, or one the process may not
 // write, is read-only: attribute 01h, and refused for writing even to root.
@@ -49,6 +62,10 @@ class DosFiles {
   DosResult<uint16_t> Create(const HostName& name, uint16_t attributes);
   // As Create, but an existing file is refused: "file exists".
   DosResult<uint16_t> CreateNew(const HostName& name, uint16_t attributes);
+  // A new empty file in `folder` under a name no file there holds; the name
+  // (its last component) is written to `fileName`.
+  DosResult<uint16_t> CreateTemporary(const HostName& folder, uint16_t attributes,
+                                      std::string& fileName);
   // accessMode: 0 read, 1 write, 2 both.
   DosResult<uint16_t> Open(const HostName& name, uint8_t accessMode);
   DosError Close(uint16_t handle);
@@ -69,9 +86,9 @@ class DosFiles {
 
   static DosResult<uint16_t> Attributes(const HostName& name);
   static DosError SetAttributes(const HostName& name, uint16_t attributes);
-  static DosError Delete(const HostName& name);
+  DosError Delete(const HostName& name);
   // A file gets a new name; an existing file of that name is not replaced.
-  static DosError Rename(const HostName& from, const HostName& to);
+  DosError Rename(const HostName& from, const HostName& to);
 
   // Checks before the handle is touched, so a bad handle is refused first.
   bool IsOpen(uint16_t handle) const;
@@ -92,9 +109,8 @@ class DosFiles {
     // A write or flush of the copy failed or came up short: the copy is not
     // the file the program meant, so the close keeps the old one.
     bool writeFailed = false;
-    // A regular host file: its reads go through `ahead`, and `device` and
-    // `inode` tell which handles share it. Devices and pipes are read as
-    // they come, since bytes read ahead of a pipe cannot be put back.
+    // The host file: `device` and `inode` tell which handles share it. Only
+    // regular files are opened, and their reads go through `ahead`.
     bool regular = false;
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -115,7 +131,6 @@ class DosFiles {
   DosResult<uint16_t> OpenHostFile(const HostName& name, bool read, bool write, bool truncate);
   DosResult<uint16_t> WriteToFile(Handle& handle, std::span<const uint8_t> bytes);
   static DosResult<uint16_t> ReadAhead(Handle& handle, std::span<uint8_t> into);
-  static DosResult<uint16_t> ReadAsItComes(Handle& handle, std::span<uint8_t> into);
   static void NoteHostFile(Handle& handle);
   static int64_t Position(const Handle& handle);
   static int64_t Length(const Handle& handle);
@@ -125,8 +140,12 @@ class DosFiles {
   static DosError Replace(Handle& handle);
   static void Discard(Handle& handle);
 
+  void ForgetTemporary(const std::filesystem::path& path);
+
   DosFaults& faults_;
   std::array<Handle, kHandleCount> handles_{};
+  // Temporary files still under the name CreateTemporary gave them.
+  std::vector<std::filesystem::path> temporaries_;
 };
 
 }  // namespace platform

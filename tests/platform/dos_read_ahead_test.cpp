@@ -188,17 +188,19 @@ TEST_F(DosSharedFileTest, ATruncationThroughAnotherHandleEndsTheReads) {
   EXPECT_EQ(Seek(reader_, 2, 0), 100u);
 }
 
-TEST_F(DosReadAheadTest, AFileEmptiedInPlaceThroughALinkIsEmptyForItsReaders) {
+// A link is written through a copy beside its target, so a reader of the
+// target goes on reading the old bytes, and the link stays a link.
+TEST_F(DosReadAheadTest, AFileEmptiedThroughALinkKeepsItsReadersOnTheOldBytes) {
   std::filesystem::create_symlink("data.bin", root_ / "work/link.bin");
   uint16_t reader = Open("DATA.BIN");
   EXPECT_EQ(Read(reader, 5), content_.substr(0, 5));
-  uint16_t writer = Create("LINK.BIN");  // no copy beside a link: emptied at once
-  EXPECT_EQ(Read(reader, 5), "");
-  Seek(reader, 0, 0);
-  EXPECT_EQ(Read(reader, 5), "");
+  uint16_t writer = Create("LINK.BIN");
+  EXPECT_EQ(Read(reader, 5), content_.substr(5, 5));
   Close(writer);
+  EXPECT_EQ(Read(reader, 5), content_.substr(10, 5));
   Close(reader);
   EXPECT_EQ(FileText("work/data.bin"), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / "work/link.bin"));
 }
 
 // A rewritten file's copy is a file of its own: reading and writing it
