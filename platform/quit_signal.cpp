@@ -6,6 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "platform/scratch_files.h"
 
 namespace platform {
 namespace {
@@ -16,6 +17,7 @@ void CountQuitSignal(int) {
     static constexpr char kMessage[] = "Dravik 13: not answering, ending now\n";
     // write() and _exit() are among the few calls a signal handler may make.
     [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    scratch_files::RemoveAllNow();
     _exit(kExitHost);
   }
 }
@@ -32,13 +34,16 @@ void InstallQuitSignalHandlers() {
 }
 
 void QuitRequests::TakeSignals(Machine& machine, Clock::time_point now) {
-  while (quitSignalsTaken != quitSignalCount) {
-    quitSignalsTaken = quitSignalsTaken + 1;
-    Request(machine, now);
-  }
+  ++polls_;
+  const std::sig_atomic_t count = quitSignalCount;
+  if (quitSignalsTaken == count) return;
+  quitSignalsTaken = count;
+  Request(machine, now);
 }
 
 void QuitRequests::Request(Machine& machine, Clock::time_point now) {
+  if (lastRequest_ && pollOfLastRequest_ == polls_) return;  // the same wait: one request
+  pollOfLastRequest_ = polls_;
   if (lastRequest_ && now - *lastRequest_ < kGrace) {
     std::fputs("Dravik 13: asked to quit twice, ending now\n", stderr);
     throw ProgramEnd(kExitHost);

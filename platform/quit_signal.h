@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -18,24 +19,32 @@ inline volatile std::sig_atomic_t quitSignalsTaken = 0;
 
 // Handlers for SIGINT and SIGTERM that count into quitSignalCount. When three
 // signals are waiting that no host has taken, the program has stopped polling
-// and can no longer be asked: the handler itself then ends the process.
+// and can no longer be asked: the handler itself then ends the process, after
+// removing the machine's scratch files (scratch_files.h).
 void InstallQuitSignalHandlers();
 
 // Turns quit requests (signals, the window's close button) into what the
 // program sees. The first asks it to leave the way its own exit command does
-// (Machine::RequestQuit); a second within kGrace of the first ends the run at
-// once with status kExitHost, saying so on standard error.
+// (Machine::RequestQuit). A program busy with one slow operation (a save to
+// a slow disk) does not poll, so requests made meanwhile all reach it at its
+// next poll: they count as one. A request taken at a later poll, within
+// kGrace of the one before, comes after the program has had its chance to
+// answer and ends the run at once with status kExitHost, saying so on
+// standard error.
 class QuitRequests {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds kGrace{3};
 
-  // One request for each signal not yet taken.
+  // At every poll of the program, before the host's own requests of that
+  // poll: the signals not yet taken, as one request.
   void TakeSignals(Machine& machine, Clock::time_point now);
   void Request(Machine& machine, Clock::time_point now);
 
  private:
   std::optional<Clock::time_point> lastRequest_;
+  uint64_t polls_ = 0;  // TakeSignals calls so far
+  uint64_t pollOfLastRequest_ = 0;
 };
 
 }  // namespace platform

@@ -30,8 +30,11 @@ TEST_F(QuitRequestsTest, FirstRequestOnlyAsksTheProgram) {
   EXPECT_TRUE(machine.QuitRequested());
 }
 
-TEST_F(QuitRequestsTest, SecondRequestSoonAfterEndsTheRun) {
+// What the program does between two polls: one request, then the next.
+TEST_F(QuitRequestsTest, SecondRequestAtALaterPollSoonAfterEndsTheRun) {
+  requests.TakeSignals(machine, start);
   requests.Request(machine, start);
+  requests.TakeSignals(machine, start + 2s);
   try {
     requests.Request(machine, start + 2s);
     FAIL() << "a second request within the grace time must end the run";
@@ -41,8 +44,10 @@ TEST_F(QuitRequestsTest, SecondRequestSoonAfterEndsTheRun) {
 }
 
 TEST_F(QuitRequestsTest, RequestsFarApartEachOnlyAsk) {
+  requests.TakeSignals(machine, start);
   requests.Request(machine, start);
   machine.ClearQuitRequest();
+  requests.TakeSignals(machine, start + 5s);
   EXPECT_NO_THROW(requests.Request(machine, start + 5s));
   EXPECT_TRUE(machine.QuitRequested());
 }
@@ -59,11 +64,18 @@ TEST_F(QuitRequestsTest, SignalsCountAsRequests) {
   EXPECT_THROW(requests.TakeSignals(machine, start + 1s), ProgramEnd);
 }
 
-TEST_F(QuitRequestsTest, TwoSignalsBetweenPollsEndTheRun) {
+// A program busy with one slow operation polls again only when it is done:
+// whatever came meanwhile, signals or the host's own requests, is one request.
+TEST_F(QuitRequestsTest, RequestsBetweenTwoPollsCountAsOne) {
   InstallQuitSignalHandlers();
+  requests.TakeSignals(machine, start);
   std::raise(SIGINT);
-  std::raise(SIGINT);
-  EXPECT_THROW(requests.TakeSignals(machine, start), ProgramEnd);
+  std::raise(SIGTERM);
+  EXPECT_NO_THROW(requests.TakeSignals(machine, start + 1s));
+  EXPECT_NO_THROW(requests.Request(machine, start + 1s));  // a close in the same poll
+  EXPECT_TRUE(machine.QuitRequested());
+  requests.TakeSignals(machine, start + 2s);
+  EXPECT_THROW(requests.Request(machine, start + 2s), ProgramEnd);
 }
 
 }  // namespace
