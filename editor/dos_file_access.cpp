@@ -1,7 +1,6 @@
 #include "editor/dos_file_access.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/far_ptr.h"
@@ -21,13 +20,12 @@ constexpr uint16_t kDataOffset = 2 * kNameBytes;
 constexpr uint16_t kDataBytes = 0x8000;
 constexpr uint16_t kBlockParagraphs = (kDataOffset + kDataBytes) / 16;
 
-constexpr std::string_view kSiblingName = "D13SAVE.$$$";
-constexpr std::string_view kOtherSiblingName = "D13SAVE2.$$$";
+constexpr uint16_t kStandardOutput = 1;
 
-bool SameDosName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
-         });
+// The folder part of a DOS name, with its final separator; "" for none.
+std::string_view FolderOf(std::string_view name) {
+  const size_t folderEnd = name.find_last_of("\\/:");
+  return folderEnd == std::string_view::npos ? std::string_view() : name.substr(0, folderEnd + 1);
 }
 
 }  // namespace
@@ -56,6 +54,8 @@ std::string FailureText(FileError error) {
       return "Read fault";
     case FileError::kGeneralFailure:
       return "General failure";
+    case FileError::kNotAFile:
+      return "not a file";
     default:
       break;
   }
@@ -172,41 +172,64 @@ FileResult<std::string> DosFileAccess::Read(std::string_view name, size_t limit,
   return result;
 }
 
-namespace {
-
-// A name in the folder of `name`: `base`, or `otherBase` when that is the
-// name itself.
-std::string NameBeside(std::string_view name, std::string_view base, std::string_view otherBase) {
-  const size_t folderEnd = name.find_last_of("\\/:");
-  const std::string_view folder =
-      folderEnd == std::string_view::npos ? std::string_view() : name.substr(0, folderEnd + 1);
-  const std::string_view own = name.substr(folder.size());
-  return std::string(folder) + std::string(SameDosName(own, base) ? otherBase : base);
-}
-
-}  // namespace
-
-std::string DosFileAccess::SiblingOf(std::string_view name) {
-  return NameBeside(name, kSiblingName, kOtherSiblingName);
+FileResult<uint16_t> DosFileAccess::CreateScratchBeside(std::string_view name,
+                                                        std::string& scratch) {
+  if (segment_ == 0) return {0, FileError::kInsufficientMemory};
+  if (!PutName(FolderOf(name), kFirstName)) return {0, FileError::kPathNotFound};
+  in_.ax = 0x5A00;
+  in_.cx = 0;  // normal attributes
+  if (FileError error = Call(0x5A); error != FileError::kNone) return {0, error};
+  const uint16_t handle = out_.ax;
+  scratch.clear();
+  platform::Memory& memory = machine_.memory();
+  for (uint16_t i = 0; i < kNameBytes; ++i) {
+    const char c = char(memory.Read8(platform::FarPtr{segment_, uint16_t(kFirstName + i)}));
+    if (c == '\0') break;
+    scratch += c;
+  }
+  return {handle, FileError::kNone};
 }
 
 FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) {
-  const std::string sibling = SiblingOf(name);
-  if (FileError error = WriteWhole(sibling, bytes); error != FileError::kNone) {
-    Delete(sibling);
+  std::string scratch;
+  if (FileError error = WriteScratch(name, bytes, scratch); error != FileError::kNone) {
+    if (!scratch.empty()) Delete(scratch);
     return error;
   }
-  // DOS renames over no file, so an existing file is rewritten instead: the
-  // DOS beneath keeps it whole until the rewritten one is complete and closed,
-  // and the sibling stays a whole copy until then.
   if (!Length(name).ok()) {
-    const FileError error = Rename(sibling, name);
-    if (error != FileError::kNone) Delete(sibling);
+    const FileError error = Rename(scratch, name);
+    if (error != FileError::kNone) Delete(scratch);
     return error;
   }
-  const FileError error = WriteWhole(name, bytes);
-  Delete(sibling);
-  return error;
+  // DOS renames over no file, so an existing file is rewritten instead. The
+  // whole copy written first showed that the folder takes new files and the
+  // disk holds the picture; it goes before the rewrite so that the rewrite,
+  // which the DOS beneath keeps apart from the old file until its close, has
+  // that room.
+  Delete(scratch);
+  return WriteWhole(name, bytes);
+}
+
+FileError DosFileAccess::WriteScratch(std::string_view name, std::string_view bytes,
+                                      std::string& scratch) {
+  FileResult<uint16_t> handle = CreateScratchBeside(name, scratch);
+  if (!handle.ok()) return handle.error;
+  const FileError error = WriteAndFlush(handle.value, bytes);
+  const FileError closed = Close(handle.value);
+  return error != FileError::kNone ? error : closed;
+}
+
+void DosFileAccess::Say(std::string_view text) {
+  for (size_t done = 0; done < text.size() && segment_ != 0;) {
+    const uint16_t count = uint16_t(std::min<size_t>(kDataBytes, text.size() - done));
+    machine_.memory().Write(platform::FarPtr{segment_, kDataOffset}, text.data() + done, count);
+    in_.bx = kStandardOutput;
+    in_.cx = count;
+    in_.ds = segment_;
+    in_.dx = kDataOffset;
+    if (Call(0x40) != FileError::kNone || out_.ax == 0) return;
+    done += out_.ax;
+  }
 }
 
 FileError DosFileAccess::WriteWhole(std::string_view name, std::string_view bytes) {

@@ -26,6 +26,7 @@ enum class FileError : uint16_t {
   kWriteFault = 0x1D,
   kReadFault = 0x1E,
   kGeneralFailure = 0x1F,
+  kNotAFile = 0xF0,  // this machine's DOS: a FIFO, device or socket
   // DOS answers a full disk with a short write count; this is the extended
   // error code later versions give it.
   kDiskFull = 0x27,
@@ -63,19 +64,20 @@ class DosFileAccess {
   FileResult<std::string> ReadAll(std::string_view name, size_t limit);
   // The file's first `limit` bytes at most.
   FileResult<std::string> ReadStart(std::string_view name, size_t limit);
-  // Puts `bytes` in the place of the file `name`. The bytes go to a sibling
-  // file in the same folder first, flushed and closed; then the sibling takes
-  // the name, or an existing file is rewritten (which this machine's DOS
-  // commits only at a clean close). A failure on the way (a full disk, a
-  // refused file) leaves the old file whole; the sibling is then removed.
+  // Puts `bytes` in the place of the file `name`. The bytes go to a
+  // temporary file of DOS's in the same folder first (a name of its own, so
+  // no file of the user's is touched), flushed and closed; then it takes the
+  // name, or it is removed and an existing file is rewritten, which this
+  // machine's DOS commits only at a clean close. A failure on the way (a full
+  // disk, a refused file) leaves the old file whole and no temporary file.
   FileError Replace(std::string_view name, std::string_view bytes);
-
-  // The sibling a save of `name` is written to first.
-  static std::string SiblingOf(std::string_view name);
+  // Writes `text` to the program's standard output.
+  void Say(std::string_view text);
 
  private:
   FileResult<std::string> Read(std::string_view name, size_t limit, bool refuseLonger);
   FileError WriteWhole(std::string_view name, std::string_view bytes);
+  FileError WriteScratch(std::string_view name, std::string_view bytes, std::string& scratch);
   FileError WriteAndFlush(uint16_t handle, std::string_view bytes);
   FileError Rename(std::string_view from, std::string_view to);
 
@@ -84,6 +86,8 @@ class DosFileAccess {
   bool PutName(std::string_view name, uint16_t offset);
   FileResult<uint16_t> Open(std::string_view name);
   FileResult<uint16_t> Create(std::string_view name);
+  // A temporary file in the folder of `name`; its whole name in `scratch`.
+  FileResult<uint16_t> CreateScratchBeside(std::string_view name, std::string& scratch);
   FileError Close(uint16_t handle);
   FileError Delete(std::string_view name);
 

@@ -124,7 +124,7 @@ void Editor::ReadMouse() {
 
 void Editor::ExitEditor() {
   library_.HideMouse();
-  if (!WritePictureFile("temp.gfx")) {
+  if (!KeepPictureForExit()) {
     library_.ShowMouse();
     // A request from outside that led here has been answered.
     machine_.ClearQuitRequest();

@@ -79,8 +79,11 @@ class Editor {
   void StartUp();
   [[noreturn]] void MainLoop();
   void RunPass();
-  // Ends the program, unless "temp.gfx" cannot be written: then the failure
-  // is shown and the editor goes on, so the picture can be saved elsewhere.
+  // Ends the program. When "temp.gfx" cannot be written the picture goes to a
+  // rescue copy in the user's state folder, and standard output says where
+  // and why; only when that fails too is the failure shown and the editor
+  // goes on, so the picture can be saved elsewhere, and the next exit leaves
+  // whether or not it can write.
   void ExitEditor();
 
   // --- The grid and the screen layout.
@@ -207,6 +210,10 @@ class Editor {
   // Esc in a prompt: the prompt area is cleared and the pointer shown.
   void CancelPrompt();
   void ClearAfterFileCommand();
+  std::string PictureFileBytes();
+  // The exit's write: "temp.gfx", else a rescue copy; false when neither
+  // could be written and the user has not yet been told so.
+  bool KeepPictureForExit();
   bool AdjustGridSize(int16_t& size, const std::string& prompt);
 
   // Platform services.
@@ -234,6 +241,9 @@ class Editor {
   EditorState state_;
   ToolGrid toolGrid_{screen_, state_};
   UndoHistory history_;
+  // The exit found neither "temp.gfx" nor a rescue copy writable and said
+  // so: the next exit leaves even when they still are not.
+  bool leaveUnsaved_ = false;
 };
 
 }  // namespace editor

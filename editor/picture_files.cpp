@@ -29,6 +29,9 @@ constexpr std::string_view kOverwriteQuestion = "File already exists! Overwrite?
 constexpr int16_t kDoneClearY1 = 330, kDoneClearY2 = 362;
 constexpr int16_t kMessageY = 328;
 constexpr int16_t kQuestionY = 330;
+// Below the failure line when the exit could keep the picture nowhere.
+constexpr int16_t kUnsavedNoteX = 0, kUnsavedNoteY = 346;
+constexpr std::string_view kLeaveUnsavedNote = "No rescue copy: q leaves unsaved";
 
 }  // namespace
 
@@ -152,13 +155,44 @@ bool Editor::PaintPictureFromFile(const std::string& fileName, bool atStartUp) {
   return true;
 }
 
-bool Editor::WritePictureFile(const std::string& fileName) {
-  const std::string bytes = picture_format::WritePicture(
+std::string Editor::PictureFileBytes() {
+  return picture_format::WritePicture(
       state_.GridWidth, state_.GridHeight,
       [this](int16_t c, int16_t r) { return screen_.CellColor(c, r); });
-  const FileError error = DosFileAccess(machine_).Replace(fileName, bytes);
+}
+
+bool Editor::WritePictureFile(const std::string& fileName) {
+  const FileError error = DosFileAccess(machine_).Replace(fileName, PictureFileBytes());
   if (error == FileError::kNone) return true;
   ShowFileFailure(fileName, FailureText(error));
+  return false;
+}
+
+// Leaving must never trap the user nor drop the picture unasked: what
+// "temp.gfx" cannot hold goes to a rescue copy outside the DOS drives, and
+// when that fails too the user is told once; the next exit tries both again
+// and leaves whatever comes of it.
+bool Editor::KeepPictureForExit() {
+  const std::string bytes = PictureFileBytes();
+  DosFileAccess files(machine_);
+  const FileError error = files.Replace(kTempFile, bytes);
+  if (error == FileError::kNone) return true;
+  const std::string why = FailureText(error);
+  const platform::RescueCopy copy = machine_.KeepRescueCopy("temp", kPictureExtension, bytes);
+  const std::string notWritten = std::string(kTempFile) + " was not written (" + why + ")";
+  if (copy.ok()) {
+    files.Say(notWritten + "; the picture is kept in " + copy.path.string() + "\n");
+    return true;
+  }
+  const std::string nowhere = notWritten + ", nor a rescue copy (" + copy.failure + ")";
+  if (leaveUnsaved_) {
+    files.Say(nowhere + "; left without saving the picture\n");
+    return true;
+  }
+  files.Say(nowhere + "; leaving again leaves without saving\n");
+  ShowFileFailure(kTempFile, why);
+  Print(kUnsavedNoteX, kUnsavedNoteY, std::string(kLeaveUnsavedNote), layout::kOutlineColor, 0);
+  leaveUnsaved_ = true;
   return false;
 }
 

@@ -27,14 +27,15 @@ Cpu CpuFrom(const RegisterRecord& record, uint16_t ds, uint16_t es) {
 }
 
 RegisterRecord RecordFrom(const Cpu& cpu) {
-  return RegisterRecord{cpu.ax(), cpu.bx(), cpu.cx(), cpu.dx(), cpu.bp(),
-                        cpu.si(), cpu.di(), cpu.flags, cpu.ds, cpu.es};
+  return RegisterRecord{cpu.ax(), cpu.bx(), cpu.cx(),  cpu.dx(), cpu.bp(),
+                        cpu.si(), cpu.di(), cpu.flags, cpu.ds,   cpu.es};
 }
 
 }  // namespace
 
 Machine::Machine(MachineConfig config, Host* host)
     : host_(host ? host : &nullHost_),
+      rescueFolder_(config.rescueFolder),
       video_(std::make_unique<VideoCard>(config.video)),
       keyboard_(std::make_unique<Keyboard>()),
       mouse_(std::make_unique<MouseDriver>()),
@@ -117,6 +118,11 @@ void Machine::RemoveCallback(FarPtr entry) { services_.erase(entry.Linear()); }
 void Machine::InstallPort(uint16_t port, std::function<uint8_t()> in,
                           std::function<void(uint8_t)> out) {
   ports_[port] = {std::move(in), std::move(out)};
+}
+
+RescueCopy Machine::KeepRescueCopy(std::string_view stem, std::string_view extension,
+                                   std::string_view bytes) const {
+  return platform::KeepRescueCopy(rescueFolder_, stem, extension, bytes, std::time(nullptr));
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/drivers/dos.h"
@@ -14,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
+#include "platform/rescue_copies.h"
 #include "platform/video_card/video_card.h"
 
 namespace platform {
@@ -23,6 +26,8 @@ struct MachineConfig {
   DosConfig dos;
   EmsConfig ems;
   XmsConfig xms;
+  // The host folder for rescue copies (KeepRescueCopy); empty: none.
+  std::filesystem::path rescueFolder;
 };
 
 // The virtual PC: memory, the interrupt vector table, ports, and the devices and
@@ -82,6 +87,12 @@ class Machine {
   bool QuitRequested() const { return quitRequested_; }
   void ClearQuitRequest() { quitRequested_ = false; }
 
+  // The last way to keep a user's work when a program cannot write its own
+  // file: a new file in the host's folder for rescue copies, outside DOS's
+  // drives (see rescue_copies.h), named `stem` and the date and time.
+  RescueCopy KeepRescueCopy(std::string_view stem, std::string_view extension,
+                            std::string_view bytes) const;
+
  private:
   Memory memory_;
   NullHost nullHost_;
@@ -94,6 +105,7 @@ class Machine {
   uint16_t nextCallbackOffset_ = 0;
   uint16_t programDs_ = 0, programEs_ = 0;
   bool quitRequested_ = false;
+  std::filesystem::path rescueFolder_;
 
   std::unique_ptr<VideoCard> video_;
   std::unique_ptr<Keyboard> keyboard_;

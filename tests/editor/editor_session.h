@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "platform/quit_signal.h"
 #include "video/library.h"
 
 namespace editor::testing {
@@ -36,6 +37,8 @@ class StepHost : public platform::Host {
   bool Done() const { return steps_.empty(); }
 
   void OnKeyboardPoll(platform::Machine& machine) override {
+    // Signals reach the program as they do from the real hosts.
+    quitRequests_.TakeSignals(machine, platform::QuitRequests::Clock::now());
     if (steps_.empty()) {
       if (++idlePolls_ > kIdleLimit) throw platform::ProgramEnd(platform::kExitHost);
       return;
@@ -52,6 +55,7 @@ class StepHost : public platform::Host {
  private:
   std::deque<Step> steps_;
   int idlePolls_ = 0;
+  platform::QuitRequests quitRequests_;
 };
 
 class EditorSession : public ::testing::Test {
@@ -67,6 +71,7 @@ class EditorSession : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     config_.dos.currentDirectory = work();
     config_.dos.driveC = driveC();
+    config_.rescueFolder = rescueFolder();
   }
   ~EditorSession() override {
     editor_.reset();
@@ -79,6 +84,7 @@ class EditorSession : public ::testing::Test {
 
   std::filesystem::path work() const { return root_ / "work"; }
   std::filesystem::path driveC() const { return root_ / "drive_c"; }
+  std::filesystem::path rescueFolder() const { return root_ / "state/dravik13"; }
 
   // The program's arguments and DOS's faults, before the machine is built.
   platform::MachineConfig& config() { return config_; }
@@ -207,9 +213,13 @@ class EditorSession : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(work() / name); }
-  std::vector<std::string> FilesInWork() const {
+  std::vector<std::string> FilesInWork() const { return FilesIn(work()); }
+  // The rescue copies made so far, by name.
+  std::vector<std::string> RescueCopies() const { return FilesIn(rescueFolder()); }
+  static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(work()))
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -3,6 +3,9 @@
 // failure.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/editor/editor_session.h"
 
 namespace editor {
@@ -91,26 +94,63 @@ TEST_P(FileFaults, SaveLeavesTheOldFileAndThePicture) {
   EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "temp.gfx"}));
 }
 
-TEST_P(FileFaults, ExitThatCannotWriteTempGfxKeepsTheEditorRunning) {
+// The exit keeps the picture in a rescue copy, names it on standard output
+// and leaves; "temp.gfx" stays as it was and no scratch file is left.
+TEST_P(FileFaults, ExitThatCannotWriteTempGfxLeavesARescueCopy) {
+  WriteFile("temp.gfx", kEmpty16);
+  Key('f');
+  Inject();
+  Key('q');
+  ::testing::internal::CaptureStdout();
+  const int status = Run();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, platform::kExitNormal);
+  EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
+  EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
+  const std::vector<std::string> copies = RescueCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(copies[0].starts_with("temp-") && copies[0].ends_with(".gfx")) << copies[0];
+  std::ifstream in(rescueFolder() / copies[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kFilled25);
+  // A fault on every write reaches standard output too.
+  if (GetParam().function != 0x40) {
+    EXPECT_EQ(out, "temp.gfx was not written (" + std::string(GetParam().failure) +
+                       "); the picture is kept in " + (rescueFolder() / copies[0]).string() + "\n");
+  }
+  EXPECT_EQ(TextRow(11), std::string(22, ' ') + "Thank you for using Dravik 13 v2.5");
+}
+
+// Where the rescue copy cannot be made either, the editor says so and goes
+// on, so the picture can be saved elsewhere; the next exit leaves all the same.
+TEST_P(FileFaults, ExitWithNoRescueCopyKeepsTheEditorRunningOnce) {
+  config().rescueFolder = work() / "temp.gfx" / "rescue";  // under a file: never a folder
   WriteFile("temp.gfx", kEmpty16);
   Key('f');
   Inject();
   Key('q');
   ExpectFailureShown("temp.gfx");
   Check([&] {
+    EXPECT_TRUE(ShowsText(0, 346, "No rescue copy: q leaves unsaved"));
     EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
     EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
   });
-  // Still editing: the picture can be saved once the disk takes it.
-  Key('t');
   Lift();
   Type(
       "s"
       "cat\r");
+  Inject();
   Key('q');
-  ASSERT_EQ(Run(), platform::kExitNormal);
-  EXPECT_EQ(ReadFile("temp.gfx"), ReadFile("cat.gfx"));
-  EXPECT_NE(ReadFile("temp.gfx"), kFilled25);
+  ::testing::internal::CaptureStdout();
+  const int status = Run();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, platform::kExitNormal);
+  EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
+  EXPECT_EQ(ReadFile("cat.gfx"), kFilled25);
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "temp.gfx"}));
+  if (GetParam().function != 0x40) {
+    EXPECT_NE(out.find("nor a rescue copy"), std::string::npos) << out;
+    EXPECT_NE(out.find("left without saving"), std::string::npos) << out;
+  }
 }
 
 TEST_F(EditorSession, ASaveUnderANewNameWhoseRenameIsRefusedLeavesNoFile) {
@@ -180,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DumpFaults, ::testing::ValuesIn(kDumpFaults),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EditorSession, QuitRequestDuringAFailedExitIsAnsweredOnce) {
+  config().rescueFolder.clear();
   Key('f');
   Check([&] { faults().diskSpace = 0; });
   Then([](platform::Machine& m) { m.RequestQuit(); });

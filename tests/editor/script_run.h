@@ -77,9 +77,10 @@ inline ScriptRun RunScript(const std::string& name, const std::string& script) {
   testing::WriteEmptyPicture(run.folder / "temp.gfx");
   std::ofstream(run.folder / "script.txt") << script;
   const fs::path program = fs::path(D13_BINARY_DIR) / "apps" / "dravik13";
-  const std::string command = "cd '" + run.folder.string() +
-                              "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT=script.txt '" +
-                              program.string() + "' >out.txt 2>err.txt";
+  const std::string command =
+      "cd '" + run.folder.string() +
+      "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT=script.txt XDG_STATE_HOME='" +
+      (run.folder / "state").string() + "' '" + program.string() + "' >out.txt 2>err.txt";
   const int result = std::system(command.c_str());
   run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
   run.out = ReadAll(run.folder / "out.txt");

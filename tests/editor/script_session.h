@@ -101,22 +101,34 @@ class ScriptSession : public ::testing::Test {
 
   fs::path work() const { return root_ / "work"; }
   fs::path shots() const { return root_ / "shots"; }
+  // XDG_STATE_HOME of the runs, so no rescue copy lands in the real one.
+  fs::path state() const { return root_ / "state"; }
+  // The rescue copies made so far.
+  std::vector<fs::path> RescueCopies() const {
+    std::vector<fs::path> copies;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(state() / "dravik13", error))
+      copies.push_back(entry.path());
+    return copies;
+  }
   Shot ShotOf(const std::string& name) const { return Shot(shots() / name); }
 
   struct Result {
     int status = -1;
     std::string out, err;
   };
-  // Runs the program on `script` in the work folder; `prefix` goes before the
-  // program on the command line (to run it as another user).
+  // Runs the program on `script` in the work folder (or `folder`); `prefix`
+  // goes before the program on the command line (to run it as another user).
   Result Run(const std::string& script, const std::string& arguments = "",
-             const std::string& prefix = "") {
+             const std::string& prefix = "", const fs::path& folder = {}) {
     const fs::path scriptFile = root_ / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path program = fs::path(D13_BINARY_DIR) / "apps" / "dravik13";
     const std::string command =
-        "cd '" + work().string() + "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT='" +
-        scriptFile.string() + "' DRAVIK13_DRIVE_C='" + (root_ / "drive_c").string() + "' " +
+        "cd '" + (folder.empty() ? work() : folder).string() +
+        "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT='" + scriptFile.string() +
+        "' DRAVIK13_DRIVE_C='" + (root_ / "drive_c").string() + "' XDG_STATE_HOME='" +
+        state().string() + "' timeout 60 " +
         prefix + " '" + program.string() + "' " + arguments + " >'" + (root_ / "out").string() +
         "' 2>'" + (root_ / "err").string() + "'";
     const int status = std::system(command.c_str());

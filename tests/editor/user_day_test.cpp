@@ -23,6 +23,14 @@ using testing::PictureFile;
 using testing::ReadAll;
 using testing::Shot;
 
+// The file the writer makes of a grid of one colour.
+std::string Filled(int width, int height, int colour) {
+  std::vector<Painted> cells;
+  for (int c = 0; c < width; ++c)
+    for (int r = 0; r < height; ++r) cells.push_back({c, r, colour});
+  return PictureFile(width, height, cells);
+}
+
 class UserDay : public testing::ScriptSession {};
 
 // Clicks the left button on cell (c, r), then takes the pointer off the grid.
@@ -161,33 +169,89 @@ TEST_F(UserDay, MissingOrBrokenStartFileEndsWithOneLine) {
 }
 
 // A folder the user may not write, as an unprivileged user (as root every
-// permission is granted): saving, the exit write and the dump are refused,
-// the files stay whole and the editor goes on.
-TEST_F(UserDay, ReadOnlyFolderRefusesSaveExitAndDump) {
+// permission is granted): saving and the dump are refused, the files stay
+// whole, and the exit keeps the picture in a rescue copy and says where.
+TEST_F(UserDay, ReadOnlyFolderRefusesSaveAndDumpAndTheExitLeavesARescueCopy) {
   if (::access("/usr/bin/setpriv", X_OK) != 0 || ::geteuid() != 0)
     GTEST_SKIP() << "needs setpriv and root to run as another user";
   const std::string oldTemp = PictureFile(16, 16, {{1, 1, 9}});
   std::ofstream(work() / "temp.gfx", std::ios::binary) << oldTemp;
   std::ofstream(work() / "cat.gfx", std::ios::binary) << oldTemp;
+  fs::create_directories(state());
+  fs::permissions(state(), fs::perms::all);
   fs::permissions(shots(), fs::perms::all);
   fs::permissions(work(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(work().parent_path(), fs::perms::all);
   const std::string script = "key f\nkey s\ntype cat\\r\nkey y\nwait 2\n" + Screenshot("save.bmp") +
-                             "key d\nwait 2\n" + Screenshot("dump.bmp") + "key q\nwait 2\n" +
-                             Screenshot("exit.bmp");
+                             "key d\nwait 2\n" + Screenshot("dump.bmp") + "key q\n";
   const Result run = Run(script, "", "setpriv --reuid nobody --regid nogroup --clear-groups");
-  // The exit write failed, so the editor was still running when the script ran out.
-  EXPECT_EQ(run.status, 2) << run.err;
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadAll(work() / "temp.gfx"), oldTemp);
   EXPECT_EQ(ReadAll(work() / "cat.gfx"), oldTemp);
   EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "grey.pal", "temp.gfx"}));
-  for (const char* name : {"save.bmp", "dump.bmp", "exit.bmp"}) {
+  for (const char* name : {"save.bmp", "dump.bmp"}) {
     const Shot shot = ShotOf(name);
     ASSERT_TRUE(shot.ok()) << name;
     EXPECT_EQ(shot.CellAt(3, 3), shot.Entry(25)) << name;   // the picture is still there
     EXPECT_FALSE(shot.BandIsBlank(328, 100, 300)) << name;  // and the message
   }
+  const std::vector<fs::path> copies = RescueCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadAll(copies[0]), Filled(16, 16, 25));
+  EXPECT_EQ(run.out, "temp.gfx was not written (Permission denied); the picture is kept in " +
+                         copies[0].string() + "\n" + kGoodbye);
+}
+
+// The small-disk case: a 64 KB file system, user.gfx a picture and temp.gfx
+// a link to it, 12 KB left free, a 40 by 40 picture filled, "q". The link's
+// target takes the whole new picture and the link stays a link. Where no file
+// system can be mounted here the DOS layer's fault switch covers the same
+// ground (keeping_pictures_test).
+TEST_F(UserDay, TempGfxLinkedOnANearlyFullSmallDisk) {
+  const fs::path disk = fs::path(work()) / "disk";
+  fs::create_directories(disk);
+  if (::geteuid() != 0 ||
+      std::system(
+          ("mount -t tmpfs -o size=64k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { std::system(("umount '" + at.string() + "'").c_str()); }
+  } unmount{disk};
+  const std::string user = PictureFile(16, 16, {{0, 0, 7}});
+  std::ofstream(disk / "user.gfx", std::ios::binary) << user;
+  // Filler until 12 KB are left.
+  const std::string filler(4096, 'x');
+  for (int i = 0;; ++i) {
+    const auto space = fs::space(disk);
+    if (space.available <= 12 * 1024) break;
+    std::ofstream(disk / ("filler" + std::to_string(i)), std::ios::binary) << filler;
+  }
+  ASSERT_EQ(fs::space(disk).available, 12u * 1024);
+  fs::create_symlink("user.gfx", disk / "temp.gfx");
+  const std::string growTo40 = "type " + std::string(24, ']') + "\\r\n";
+  const Result run = Run("key g\n" + growTo40 + growTo40 + "key f\nkey q\n", "", "", disk);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(disk / "temp.gfx"));
+  EXPECT_EQ(ReadAll(disk / "user.gfx"), Filled(40, 40, 25));
+  EXPECT_TRUE(RescueCopies().empty());
+}
+
+TEST_F(UserDay, ANameLongerThanTheDosCommandLineIsRefused) {
+  const std::string name = std::string(196, 'a') + ".gfx";
+  std::ofstream(work() / name, std::ios::binary) << PictureFile(16, 16, {});
+  const Result run = Run("key q\n", name);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "dravik13: the command line is longer than the 126 characters DOS takes\n");
+  EXPECT_EQ(FilesInWork(), (std::vector<std::string>{name, "grey.pal"}));
+}
+
+TEST_F(UserDay, AFifoAsTempGfxEndsTheStartAtOnce) {
+  ASSERT_EQ(::mkfifo((work() / "temp.gfx").c_str(), 0644), 0);
+  const Result run = Run("key q\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "temp.gfx: not a file\n");
 }
 
 }  // namespace
