@@ -35,6 +35,7 @@ platform::MachineConfig ConfigFor(const DosStart& start) {
   std::string_view driveC = Environment("DRAVIK13_DRIVE_C");
   config.dos.driveC = driveC.empty() ? InstalledDataFolder() / "drive_c" : fs::path(driveC);
   config.dos.arguments = start.arguments;
+  config.rescueFolder = platform::RescueFolderFromEnvironment();
   return config;
 }
 
@@ -97,9 +98,16 @@ int Launch(int argc, char** argv, const platform::Program& program) {
 
 int Launch(const std::string& name, const DosStart& start, const platform::Program& program) {
   platform::InstallQuitSignalHandlers();
+  platform::MachineConfig config = ConfigFor(start);
+  // A cut name could open another file than the one asked for.
+  if (!platform::Dos::CommandTailFits(config.dos.arguments)) {
+    std::cerr << name << ": the command line is longer than the "
+              << platform::Dos::kCommandTailLimit << " characters DOS takes\n";
+    return platform::kExitFatal;
+  }
   std::unique_ptr<platform::Host> host = ChooseHost(name);
   if (!host) return platform::kExitHost;
-  platform::Machine machine(ConfigFor(start), host.get());
+  platform::Machine machine(std::move(config), host.get());
   return platform::RunProgram(machine, program, std::cout, std::cerr);
 }
 

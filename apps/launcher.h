@@ -18,8 +18,10 @@ namespace apps {
 //   DRAVIK13_HOST=window     the window; unset: the window when a display is there
 //   DRAVIK13_DRIVE_C=DIR     the host folder that is drive C:
 //
-// The program's arguments become its DOS command tail, and the process's
-// current directory DOS's. SIGINT and SIGTERM ask the program to leave.
+// The program's arguments become its DOS command tail (arguments too long for
+// it are refused with status 1), and the process's current directory DOS's.
+// SIGINT and SIGTERM ask the program to leave. Rescue copies go to
+// $XDG_STATE_HOME/dravik13 (default ~/.local/state/dravik13).
 int Launch(int argc, char** argv, const platform::Program& program);
 
 // Where the program starts on the virtual PC: DOS's current directory and the
