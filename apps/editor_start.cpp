@@ -92,6 +92,12 @@ EditorStartChoice StartWithPicture(const ProgramInfo& program, const std::string
     if (named.extension().empty()) text += " (nor " + named.string() + ".gfx)";
     return Fail(program, kFatalStatus, text, error);
   }
+  if (!platform::Dos::CommandTailFits({*name}))
+    return Fail(program, kFatalStatus,
+                (named.parent_path() / *name).string() + ": the name does not fit in the " +
+                    std::to_string(platform::Dos::kCommandTailLimit) +
+                    " characters of the DOS command line",
+                error);
   if (!EditorReaches(folder, *name, folder / *name))
     return Fail(program, kFatalStatus,
                 (named.parent_path() / *name).string() +

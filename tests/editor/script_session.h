@@ -128,9 +128,8 @@ class ScriptSession : public ::testing::Test {
         "cd '" + (folder.empty() ? work() : folder).string() +
         "' && DRAVIK13_HOST=headless DRAVIK13_SCRIPT='" + scriptFile.string() +
         "' DRAVIK13_DRIVE_C='" + (root_ / "drive_c").string() + "' XDG_STATE_HOME='" +
-        state().string() + "' timeout 60 " +
-        prefix + " '" + program.string() + "' " + arguments + " >'" + (root_ / "out").string() +
-        "' 2>'" + (root_ / "err").string() + "'";
+        state().string() + "' timeout 60 " + prefix + " '" + program.string() + "' " + arguments +
+        " >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
     const int status = std::system(command.c_str());
     Result result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -243,7 +243,8 @@ TEST_F(UserDay, ANameLongerThanTheDosCommandLineIsRefused) {
   std::ofstream(work() / name, std::ios::binary) << PictureFile(16, 16, {});
   const Result run = Run("key q\n", name);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "dravik13: the command line is longer than the 126 characters DOS takes\n");
+  EXPECT_EQ(run.err, "dravik13: " + (work() / name).string() +
+                         ": the name does not fit in the 126 characters of the DOS command line\n");
   EXPECT_EQ(FilesInWork(), (std::vector<std::string>{name, "grey.pal"}));
 }
 

@@ -133,5 +133,16 @@ TEST_F(DosTest, ATemporaryFileNeedsAFolderThatIsThere) {
   EXPECT_TRUE(Listing("work").empty());
 }
 
+// The tail holds 126 characters, each argument after one blank: a name of
+// 125 fits, one more would be cut and could open another file.
+TEST(DosCommandTail, HoldsWholeArgumentsOnly) {
+  EXPECT_TRUE(Dos::CommandTailFits({std::string(125, 'a')}));
+  EXPECT_FALSE(Dos::CommandTailFits({std::string(126, 'a')}));
+  EXPECT_FALSE(Dos::CommandTailFits({std::string(200, 'a')}));
+  EXPECT_TRUE(Dos::CommandTailFits({std::string(62, 'a'), std::string(62, 'b')}));
+  EXPECT_FALSE(Dos::CommandTailFits({std::string(62, 'a'), std::string(63, 'b')}));
+  EXPECT_TRUE(Dos::CommandTailFits({}));
+}
+
 }  // namespace
 }  // namespace platform
