@@ -7,6 +7,7 @@
 # short run of every fuzz target.
 #
 #   D13_FUZZ_SECONDS=N  how long each fuzz target runs (default 20; 0 skips them)
+#   D13_RANDOM_RUNS=N   how many random runs of the editor (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -45,6 +46,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 step "whole suite under the sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'window|fuzz'
 window_tests build-sanitize
+step "random runs of the editor under the sanitizers"
+python3 tests/random_runs/random_runs.py --program build-sanitize/apps/dravik13 \
+  --runs "${D13_RANDOM_RUNS:-60}" --jobs "$jobs" --small-disk
 
 seconds=${D13_FUZZ_SECONDS:-20}
 if ((seconds > 0)) && command -v clang++ >/dev/null; then
