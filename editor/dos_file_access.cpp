@@ -212,35 +212,25 @@ FileError DosFileAccess::Replace(std::string_view name, std::string_view bytes) 
 
 FileError DosFileAccess::WriteScratch(std::string_view name, std::string_view bytes,
                                       std::string& scratch) {
-  FileResult<uint16_t> handle = CreateScratchBeside(name, scratch);
-  if (!handle.ok()) return handle.error;
-  const FileError error = WriteAndFlush(handle.value, bytes);
-  const FileError closed = Close(handle.value);
-  return error != FileError::kNone ? error : closed;
+  return WriteAndClose(CreateScratchBeside(name, scratch), bytes);
 }
 
 void DosFileAccess::Say(std::string_view text) {
-  for (size_t done = 0; done < text.size() && segment_ != 0;) {
-    const uint16_t count = uint16_t(std::min<size_t>(kDataBytes, text.size() - done));
-    machine_.memory().Write(platform::FarPtr{segment_, kDataOffset}, text.data() + done, count);
-    in_.bx = kStandardOutput;
-    in_.cx = count;
-    in_.ds = segment_;
-    in_.dx = kDataOffset;
-    if (Call(0x40) != FileError::kNone || out_.ax == 0) return;
-    done += out_.ax;
-  }
+  if (segment_ != 0) WriteAll(kStandardOutput, text);
 }
 
 FileError DosFileAccess::WriteWhole(std::string_view name, std::string_view bytes) {
-  FileResult<uint16_t> handle = Create(name);
+  return WriteAndClose(Create(name), bytes);
+}
+
+FileError DosFileAccess::WriteAndClose(FileResult<uint16_t> handle, std::string_view bytes) {
   if (!handle.ok()) return handle.error;
   const FileError error = WriteAndFlush(handle.value, bytes);
   const FileError closed = Close(handle.value);
   return error != FileError::kNone ? error : closed;
 }
 
-FileError DosFileAccess::WriteAndFlush(uint16_t handle, std::string_view bytes) {
+FileError DosFileAccess::WriteAll(uint16_t handle, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const uint16_t count = uint16_t(std::min<size_t>(kDataBytes, bytes.size() - done));
     machine_.memory().Write(platform::FarPtr{segment_, kDataOffset}, bytes.data() + done, count);
@@ -252,6 +242,11 @@ FileError DosFileAccess::WriteAndFlush(uint16_t handle, std::string_view bytes) 
     if (out_.ax < count) return FileError::kDiskFull;
     done += count;
   }
+  return FileError::kNone;
+}
+
+FileError DosFileAccess::WriteAndFlush(uint16_t handle, std::string_view bytes) {
+  if (FileError error = WriteAll(handle, bytes); error != FileError::kNone) return error;
   // Flushed before it counts as written; a DOS without the commit request
   // still writes everything out at the close.
   in_.bx = handle;

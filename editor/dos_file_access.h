@@ -78,6 +78,9 @@ class DosFileAccess {
   FileResult<std::string> Read(std::string_view name, size_t limit, bool refuseLonger);
   FileError WriteWhole(std::string_view name, std::string_view bytes);
   FileError WriteScratch(std::string_view name, std::string_view bytes, std::string& scratch);
+  FileError WriteAndClose(FileResult<uint16_t> handle, std::string_view bytes);
+  // A short count is a full disk.
+  FileError WriteAll(uint16_t handle, std::string_view bytes);
   FileError WriteAndFlush(uint16_t handle, std::string_view bytes);
   FileError Rename(std::string_view from, std::string_view to);
 

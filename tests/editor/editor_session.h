@@ -133,6 +133,13 @@ class EditorSession : public ::testing::Test {
     }
     return -1;
   }
+  // As Run, with what the program wrote to standard output.
+  int RunCapturingOutput(std::string& out) {
+    ::testing::internal::CaptureStdout();
+    const int status = Run();
+    out = ::testing::internal::GetCapturedStdout();
+    return status;
+  }
   // Start-up only, for tests that call commands themselves.
   void StartUp() {
     Build();

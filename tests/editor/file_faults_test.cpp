@@ -101,9 +101,8 @@ TEST_P(FileFaults, ExitThatCannotWriteTempGfxLeavesARescueCopy) {
   Key('f');
   Inject();
   Key('q');
-  ::testing::internal::CaptureStdout();
-  const int status = Run();
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::string out;
+  const int status = RunCapturingOutput(out);
   ASSERT_EQ(status, platform::kExitNormal);
   EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
   EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
@@ -140,9 +139,8 @@ TEST_P(FileFaults, ExitWithNoRescueCopyKeepsTheEditorRunningOnce) {
       "cat\r");
   Inject();
   Key('q');
-  ::testing::internal::CaptureStdout();
-  const int status = Run();
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::string out;
+  const int status = RunCapturingOutput(out);
   ASSERT_EQ(status, platform::kExitNormal);
   EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
   EXPECT_EQ(ReadFile("cat.gfx"), kFilled25);

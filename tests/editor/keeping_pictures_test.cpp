@@ -55,11 +55,17 @@ TEST_F(EditorSession, FilesAndFoldersUnderTheOldScratchNamesAreNeverTouched) {
 // link's target takes it and the link stays; with room for only part of it
 // (the disk fills after N bytes) the target stays whole and the picture goes
 // to a rescue copy.
-TEST_F(EditorSession, TempGfxAsALinkIsReplacedThroughTheLink) {
-  fs::create_directories(work().parent_path() / "pictures");
-  const fs::path user = work().parent_path() / "pictures/user.gfx";
-  std::ofstream(user, std::ios::binary) << Uniform40(3);
-  fs::create_symlink(user, work() / "temp.gfx");
+class LinkedTempGfx : public EditorSession {
+ protected:
+  LinkedTempGfx() : user(work().parent_path() / "pictures/user.gfx") {
+    fs::create_directories(user.parent_path());
+    std::ofstream(user, std::ios::binary) << Uniform40(3);
+    fs::create_symlink(user, work() / "temp.gfx");
+  }
+  const fs::path user;
+};
+
+TEST_F(LinkedTempGfx, IsReplacedThroughTheLink) {
   Key('f');
   Key('q');
   ASSERT_EQ(Run(), platform::kExitNormal);
@@ -69,18 +75,13 @@ TEST_F(EditorSession, TempGfxAsALinkIsReplacedThroughTheLink) {
   EXPECT_TRUE(RescueCopies().empty());
 }
 
-TEST_F(EditorSession, TempGfxAsALinkOnANearlyFullDiskStaysWhole) {
-  fs::create_directories(work().parent_path() / "pictures");
-  const fs::path user = work().parent_path() / "pictures/user.gfx";
-  std::ofstream(user, std::ios::binary) << Uniform40(3);
-  fs::create_symlink(user, work() / "temp.gfx");
+TEST_F(LinkedTempGfx, OnANearlyFullDiskStaysWhole) {
   Key('f');
   // Room for the scratch copy and a part of the rewrite.
   Check([&] { faults().diskSpace = Uniform40(25).size() + 4000; });
   Key('q');
-  ::testing::internal::CaptureStdout();
-  const int status = Run();
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::string out;
+  const int status = RunCapturingOutput(out);
   ASSERT_EQ(status, platform::kExitNormal);
   EXPECT_TRUE(fs::is_symlink(work() / "temp.gfx"));
   EXPECT_EQ(ReadHostFile(user), Uniform40(3));
@@ -97,9 +98,8 @@ TEST_F(EditorSession, AReadOnlyTempGfxLeavesARescueCopy) {
   fs::permissions(work() / "temp.gfx", fs::perms::owner_read | fs::perms::group_read);
   Key('f');
   Key('q');
-  ::testing::internal::CaptureStdout();
-  const int status = Run();
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::string out;
+  const int status = RunCapturingOutput(out);
   ASSERT_EQ(status, platform::kExitNormal);
   EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
   EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
