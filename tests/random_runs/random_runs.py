@@ -156,11 +156,16 @@ class Layout:
         return done.returncode == 0
 
     def unmount(self):
-        if self.mounted:
+        # A program another run starts at the same moment may hold the mount
+        # for an instant, between its fork and its exec.
+        for attempt in range(20):
+            if not self.mounted:
+                return
             done = subprocess.run(["umount", self.work], capture_output=True)
-            if done.returncode != 0:
-                raise RuntimeError("cannot unmount %s: %s" % (self.work, done.stderr.decode()))
-            self.mounted = False
+            self.mounted = done.returncode != 0
+            if self.mounted:
+                time.sleep(0.1)
+        raise RuntimeError("cannot unmount %s: %s" % (self.work, done.stderr.decode().strip()))
 
     # Leaves between nothing and a little more than a 40 by 40 picture free.
     def fill_disk(self):
