@@ -347,7 +347,9 @@ class ScriptWriter:
         elif roll < 0.92:
             self.help_viewer()
         elif roll < 0.94:
-            self.lines.append("key " + rng.choice(["f1", "left", "del", "home", "tab", "ins"]))
+            self.lines.append("key " + rng.choice(["f1", "left", "del", "home", "tab", "ins",
+                                                   "ctrl+z", "ctrl+z", "ctrl+y", "ctrl+shift+z",
+                                                   "alt+x"]))
         elif roll < 0.95:
             self.quit_early = True
             self.lines.append("key q")
