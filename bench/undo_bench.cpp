@@ -35,35 +35,32 @@ bool UndoRestores(bench::EditorOnMachine& on) {
   return restored && CellColour(on, 0, 0) == shown;
 }
 
-void Undo(benchmark::State& run) {
+// Steps one way through the history, and when it runs out there, back to
+// the other end untimed.
+void StepThroughHistory(benchmark::State& run, bool undo) {
   bench::EditorOnMachine on(kSize);
   FillHistory(on.editor);
   if (!UndoRestores(on)) return run.SkipWithError("undo did not restore the picture");
+  editor::Editor& editor = on.editor;
+  auto stepsAhead = [&] {
+    return undo ? editor.history().UndoSteps() : editor.history().RedoSteps();
+  };
   for (auto _ : run) {
-    if (on.editor.history().UndoSteps() == 0) {
+    if (stepsAhead() == 0) {
       run.PauseTiming();
-      while (on.editor.history().RedoSteps() > 0) on.editor.Redo();
+      while (!undo && editor.history().UndoSteps() > 0) editor.Undo();
+      while (undo && editor.history().RedoSteps() > 0) editor.Redo();
       run.ResumeTiming();
     }
-    on.editor.Undo();
+    undo ? editor.Undo() : editor.Redo();
   }
 }
-BENCHMARK(Undo)->Name("E3_undo_40x40/ours")->Unit(benchmark::kMicrosecond);
-
-void Redo(benchmark::State& run) {
-  bench::EditorOnMachine on(kSize);
-  FillHistory(on.editor);
-  if (!UndoRestores(on)) return run.SkipWithError("undo did not restore the picture");
-  for (auto _ : run) {
-    if (on.editor.history().RedoSteps() == 0) {
-      run.PauseTiming();
-      while (on.editor.history().UndoSteps() > 0) on.editor.Undo();
-      run.ResumeTiming();
-    }
-    on.editor.Redo();
-  }
-}
-BENCHMARK(Redo)->Name("E3_redo_40x40/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(StepThroughHistory, undo, true)
+    ->Name("E3_undo_40x40/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(StepThroughHistory, redo, false)
+    ->Name("E3_redo_40x40/ours")
+    ->Unit(benchmark::kMicrosecond);
 
 // What a commit's hook does: the grid as captured in BackupCells taken into
 // the history, at its limit, so the oldest step goes each time.

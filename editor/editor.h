@@ -193,6 +193,9 @@ class Editor {
   // Undo and redo. The hook at the end of every committed change: the grid
   // as captured into BackupCells becomes the step `name` (see UndoHistory).
   void RecordStep(std::string_view name, bool continuing = false);
+  // Clears the grid, outlines and all, and lays the background of a grid of
+  // the new size in the outline colour, for cells painted over it next.
+  void ReplaceGridArea(int16_t width, int16_t height);
   // Puts a picture of the history on the grid, into BackupCells and
   // PictureCells, at its size.
   void ShowPicture(const PictureSnapshot& picture);

@@ -144,12 +144,7 @@ bool Editor::PaintPictureFromFile(const std::string& fileName, bool atStartUp) {
     return false;
   }
   const picture_format::Picture& picture = read.picture;
-  library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
-                   int16_t(kCellSize * state_.GridHeight), 0);
-  state_.GridWidth = picture.width;
-  state_.GridHeight = picture.height;
-  library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
-                   int16_t(kCellSize * state_.GridHeight), layout::kOutlineColor);
+  ReplaceGridArea(picture.width, picture.height);
   for (int16_t c = 0; c < picture.width; ++c)
     for (int16_t r = 0; r < picture.height; ++r) screen_.PaintCell(c, r, picture.at(c, r));
   return true;

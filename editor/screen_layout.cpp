@@ -31,6 +31,15 @@ void Editor::NewPicture() {
   CapturePicture();
 }
 
+void Editor::ReplaceGridArea(int16_t width, int16_t height) {
+  library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
+                   int16_t(kCellSize * state_.GridHeight), 0);
+  state_.GridWidth = width;
+  state_.GridHeight = height;
+  library_.FillBox(0, 0, int16_t(kCellSize * width), int16_t(kCellSize * height),
+                   layout::kOutlineColor);
+}
+
 int Editor::CapturedWidth() const { return std::min<int>(state_.GridWidth, kCellArraySize); }
 int Editor::CapturedHeight() const { return std::min<int>(state_.GridHeight, kCellArraySize); }
 

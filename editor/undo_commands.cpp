@@ -43,14 +43,7 @@ void Editor::Redo() {
 void Editor::ShowPicture(const PictureSnapshot& picture) {
   library_.HideMouse();
   if (picture.width != state_.GridWidth || picture.height != state_.GridHeight) {
-    // The old grid goes, outlines and all, and the new one's background
-    // comes in the outline colour, as a load paints it.
-    library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
-                     int16_t(kCellSize * state_.GridHeight), 0);
-    state_.GridWidth = picture.width;
-    state_.GridHeight = picture.height;
-    library_.FillBox(0, 0, int16_t(kCellSize * state_.GridWidth),
-                     int16_t(kCellSize * state_.GridHeight), layout::kOutlineColor);
+    ReplaceGridArea(picture.width, picture.height);
     // The old preview may be another shape.
     library_.FillBox(layout::kPreviewX, 0, 530, 40, 0);
   }
