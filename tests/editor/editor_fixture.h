@@ -1,11 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "editor/editor.h"
 #include "ems/manager.h"
@@ -23,11 +25,29 @@ inline void WriteEmptyPicture(const std::filesystem::path& file) {
   for (int i = 0; i < 17 * 17; ++i) out << " 0 \r\n";
 }
 
+// The folder this test process keeps its tests' files in: one of its own, so
+// that test runs of other build trees at the same time never share a file,
+// and removed when the process ends.
+class ProcessFolder {
+ public:
+  explicit ProcessFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))) {}
+  ~ProcessFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+inline const ProcessFolder kEditorTestFolder("dravik13-editor-tests");
+
 // A folder of its own for each test, holding the start picture.
 inline platform::MachineConfig ConfigInFreshFolder() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "dravik13-editor-tests" /
-                                 (std::string(test->test_suite_name()) + "." + test->name());
+  std::filesystem::path folder =
+      kEditorTestFolder.path() / (std::string(test->test_suite_name()) + "." + test->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   WriteEmptyPicture(folder / "temp.gfx");

@@ -18,6 +18,8 @@ namespace editor::testing {
 
 namespace fs = std::filesystem;
 
+inline const ProcessFolder kScriptRunFolder("dravik13-end-to-end");
+
 // A 24-bit screenshot, read as 0xRRGGBB pixels.
 class Screenshot {
  public:
@@ -71,7 +73,7 @@ inline std::string ReadAll(const fs::path& file) {
 // Runs the editor in a folder of its own that holds an empty start picture.
 inline ScriptRun RunScript(const std::string& name, const std::string& script) {
   ScriptRun run;
-  run.folder = fs::temp_directory_path() / "dravik13-end-to-end" / name;
+  run.folder = kScriptRunFolder.path() / name;
   fs::remove_all(run.folder);
   fs::create_directories(run.folder);
   testing::WriteEmptyPicture(run.folder / "temp.gfx");
