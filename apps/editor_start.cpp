@@ -43,11 +43,10 @@ std::string AsEditorReadsIt(const std::string& name) {
   return text;
 }
 
-// Whether the editor, running in `folder`, reaches `file` by that name: the
-// command tail has room for it, and DOS, matching names without regard to
-// case, finds this file and not a twin whose name differs only in case.
+// Whether the editor, running in `folder`, reaches `file` by that name: DOS,
+// matching names without regard to case, finds this file and not a twin whose
+// name differs only in case, and takes every character of the name.
 bool EditorReaches(const fs::path& folder, const std::string& name, const fs::path& file) {
-  if (name.size() > platform::Dos::kCommandTailLimit - 1) return false;
   platform::DosResult<platform::HostName> found =
       platform::ResolveDosName(AsEditorReadsIt(name), folder, {});
   std::error_code error;
