@@ -5,6 +5,7 @@
 #include "apps/command_line.h"
 #include "apps/editor_start.h"
 #include "apps/launcher.h"
+#include "apps/transfer_command.h"
 #include "editor/editor.h"
 #include "ems/manager.h"
 #include "gfx/services.h"
@@ -23,12 +24,23 @@ const apps::ProgramInfo kProgram{
         "editor works in DRAVIK13_HOME when set, else it reopens temp.gfx in the\n"
         "current folder; started in the home folder (as from the menu) it works in\n"
         "Dravik13 in your pictures folder, made on first start with the sample\n"
-        "palettes. In the editor, h shows the keys.\n",
+        "palettes. In the editor, h shows the keys.\n"
+        "\n"
+        "Without a display:\n"
+        "  dravik13 --export PICTURE.gfx OUT.png [--palette FILE.pal] [--scale N]\n"
+        "           [--transparent]\n"
+        "    writes the picture as an indexed PNG: the palette's colours (without\n"
+        "    --palette the screen's start-up colours), each pixel N x N, index 0\n"
+        "    fully transparent with --transparent.\n"
+        "  dravik13 --import IN.png OUT.gfx [--palette FILE.pal]\n"
+        "    makes a picture file of a PNG of at most 40x40 pixels: an indexed one\n"
+        "    keeps its indices, any other takes the nearest palette colours.\n"
+        "  OUT is written whole or not at all.\n",
     .environment =
         "  DRAVIK13_HOME     the editor's own folder (default: ~/Pictures/Dravik13)\n"
         "  DRAVIK13_DRIVE_C  the folder that is drive C: (holds the help text)\n",
     .exitStatus = "Exit status: 0 a normal end, 1 a fatal error, 2 a usage or host failure.\n",
-    .options = {},
+    .options = apps::kTransferOptions,
 };
 
 void RunEditor(platform::Machine& machine) {
@@ -45,6 +57,8 @@ int main(int argc, char** argv) {
   const apps::CommandLineOutcome outcome =
       apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
   if (outcome.exitStatus) return *outcome.exitStatus;
+  if (apps::IsTransferCommand(outcome.line))
+    return apps::RunTransferCommand(kProgram, outcome.line, std::cerr);
   const apps::EditorStartChoice choice =
       apps::ChooseEditorStart(kProgram, outcome.line.operands, std::cerr);
   if (!choice.start) return choice.exitStatus;

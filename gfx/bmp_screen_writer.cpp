@@ -6,12 +6,19 @@
 #include <optional>
 #include <vector>
 
+#include "gfx/dac_widening.h"
 #include "gfx/dos_requests.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "video/library.h"
 
 namespace gfx {
+
+// The single-precision factor 4.05 leaves no product an exact half.
+uint8_t WidenDac(uint8_t value) {
+  long widened = std::lround(float(value) * 4.05f);
+  return uint8_t(std::clamp(widened, 0L, 255L));
+}
 
 namespace {
 
@@ -58,13 +65,6 @@ void Put16(uint8_t* at, uint32_t value) {
 void Put32(uint8_t* at, uint32_t value) {
   Put16(at, value);
   Put16(at + 2, value >> 16);
-}
-
-// 6-bit DAC intensities widened by the single-precision factor 4.05, so that
-// no product is an exact half.
-uint8_t WidenDac(uint8_t value) {
-  long widened = std::lround(float(value) * 4.05f);
-  return uint8_t(std::clamp(widened, 0L, 255L));
 }
 
 bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }

@@ -1,0 +1,125 @@
+#include "apps/transfer_command.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/picture_transfer.h"
+#include "apps/whole_file.h"
+
+namespace apps {
+namespace {
+
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+// Far more than any picture or palette file of the editor, or a 40x40 PNG.
+constexpr size_t kLargestInput = 16u << 20;
+
+struct Command {
+  bool exporting = false;
+  std::string input, output;
+  std::optional<std::string> palette;
+  int scale = 1;
+  bool transparent = false;
+};
+
+std::optional<int> ParseScale(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The command, or what is wrong with the command line.
+std::optional<Command> Parse(const ParsedCommandLine& line, std::string& wrong) {
+  Command command;
+  command.exporting = line.Has("export");
+  if (command.exporting == line.Has("import")) {
+    wrong = "give either --export or --import";
+    return std::nullopt;
+  }
+  if (!command.exporting && (line.Has("scale") || line.Has("transparent"))) {
+    wrong = "--scale and --transparent go with --export";
+    return std::nullopt;
+  }
+  command.input = *line.Value(command.exporting ? "export" : "import");
+  if (line.operands.size() != 1) {
+    wrong = command.exporting ? "--export PICTURE.gfx takes one OUT.png"
+                              : "--import IN.png takes one OUT.gfx";
+    return std::nullopt;
+  }
+  command.output = line.operands[0];
+  command.palette = line.Value("palette");
+  if (std::optional<std::string> scale = line.Value("scale")) {
+    const std::optional<int> value = ParseScale(*scale);
+    if (!value || *value < 1 || *value > transfer::kLargestScale) {
+      wrong = "--scale takes a number from 1 to " + std::to_string(transfer::kLargestScale);
+      return std::nullopt;
+    }
+    command.scale = *value;
+  }
+  command.transparent = line.Has("transparent");
+  return command;
+}
+
+int Refuse(const ProgramInfo& program, std::ostream& errors, std::string_view file,
+           std::string_view reason) {
+  Complain(program, std::string(file) + ": " + std::string(reason), errors);
+  return kRefused;
+}
+
+}  // namespace
+
+bool IsTransferCommand(const ParsedCommandLine& line) {
+  for (const Option& option : kTransferOptions)
+    if (line.Has(option.longName)) return true;
+  return false;
+}
+
+int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line,
+                       std::ostream& errors) {
+  std::string wrong;
+  const std::optional<Command> command = Parse(line, wrong);
+  if (!command) {
+    Complain(program, wrong, errors);
+    return kUsage;
+  }
+  std::string failure;
+  const std::optional<std::vector<uint8_t>> input =
+      ReadWholeFile(command->input, kLargestInput, &failure);
+  if (!input) return Refuse(program, errors, command->input, failure);
+  std::optional<std::vector<uint8_t>> palette;
+  if (command->palette) {
+    palette = ReadWholeFile(*command->palette, kLargestInput, &failure);
+    if (!palette) return Refuse(program, errors, *command->palette, failure);
+  }
+  std::optional<std::string_view> paletteText;
+  if (palette) paletteText = std::string_view(reinterpret_cast<const char*>(palette->data()),
+                                              palette->size());
+  std::vector<uint8_t> output;
+  if (command->exporting) {
+    transfer::ExportRequest request;
+    request.picture =
+        std::string_view(reinterpret_cast<const char*>(input->data()), input->size());
+    request.palette = paletteText;
+    request.scale = command->scale;
+    request.transparent = command->transparent;
+    transfer::Converted<std::vector<uint8_t>> png = transfer::ExportPicture(request);
+    if (!png.bytes)
+      return Refuse(program, errors, png.paletteAtFault ? *command->palette : command->input, png.failure);
+    output = std::move(*png.bytes);
+  } else {
+    transfer::Converted<std::string> picture =
+        transfer::ImportPicture(transfer::ImportRequest{*input, paletteText});
+    if (!picture.bytes)
+      return Refuse(program, errors, picture.paletteAtFault ? *command->palette : command->input,
+                    picture.failure);
+    output.assign(picture.bytes->begin(), picture.bytes->end());
+  }
+  if (!ReplaceWholeFile(command->output, output, &failure))
+    return Refuse(program, errors, command->output, "cannot write: " + failure);
+  return 0;
+}
+
+}  // namespace apps

@@ -1,0 +1,147 @@
+#include "apps/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace apps {
+namespace fs = std::filesystem;
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Closes the descriptor and removes the temporary file unless told it is done.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const fs::path& folder) : name_((folder / ".dravik13-XXXXXX").string()) {
+    descriptor_ = ::mkstemp(name_.data());
+    if (descriptor_ < 0) error_ = errno;
+  }
+  ~TemporaryFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    if (error_ == 0 && !kept_) ::unlink(name_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // The reason mkstemp gave; 0 once the file is made.
+  int error() const { return error_; }
+  int descriptor() const { return descriptor_; }
+  const std::string& name() const { return name_; }
+  int Close() {
+    const int result = ::close(descriptor_);
+    descriptor_ = -1;
+    return result;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string name_;
+  int descriptor_ = -1;
+  int error_ = 0;
+  bool kept_ = false;
+};
+
+bool WriteAll(int descriptor, std::span<const uint8_t> bytes, int* error) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      *error = count < 0 ? errno : ENOSPC;
+      return false;
+    }
+    written += size_t(count);
+  }
+  return true;
+}
+
+// The permissions a new file gets, or the target's own when it is there.
+mode_t ModeFor(const fs::path& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path, size_t largest,
+                                                  std::string* failure) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    *failure = error ? error.message() : fs::exists(path) ? "not a regular file"
+                                                          : "No such file or directory";
+    return std::nullopt;
+  }
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) {
+    *failure = ErrnoText(errno);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  while (true) {
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      *failure = ErrnoText(errno);
+      ::close(descriptor);
+      return std::nullopt;
+    }
+    if (count == 0) break;
+    if (bytes.size() + size_t(count) > largest) {
+      *failure = "larger than " + std::to_string(largest) + " bytes";
+      ::close(descriptor);
+      return std::nullopt;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + count);
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
+bool ReplaceWholeFile(const fs::path& target, std::span<const uint8_t> bytes,
+                      std::string* failure) {
+  std::error_code error;
+  fs::path final = target;
+  if (fs::exists(target, error)) {
+    final = fs::canonical(target, error);
+    if (error || !fs::is_regular_file(final, error)) {
+      *failure = "not a regular file";
+      return false;
+    }
+  }
+  const fs::path folder = final.has_parent_path() ? final.parent_path() : fs::path(".");
+  TemporaryFile temporary(folder);
+  if (temporary.error()) {
+    *failure = ErrnoText(temporary.error());
+    return false;
+  }
+  int fault = 0;
+  if (::fchmod(temporary.descriptor(), ModeFor(final)) != 0) fault = errno;
+  if (!fault) WriteAll(temporary.descriptor(), bytes, &fault);
+  if (!fault && ::fsync(temporary.descriptor()) != 0) fault = errno;
+  if (!fault && temporary.Close() != 0) fault = errno;
+  if (!fault && ::rename(temporary.name().c_str(), final.c_str()) != 0) fault = errno;
+  if (fault) {
+    *failure = ErrnoText(fault);
+    return false;
+  }
+  temporary.Keep();
+  SyncFolder(folder);
+  return true;
+}
+
+}  // namespace apps
