@@ -78,8 +78,8 @@ Converted<std::vector<uint8_t>> ExportPicture(const ExportRequest& request) {
       indices[size_t(y) * width + x] = uint8_t(picture.at(x / scale, y / scale));
   std::optional<uint8_t> transparent;
   if (request.transparent) transparent = 0;
-  result.bytes = pictures::WriteIndexedPng(width, height, indices, *palette, transparent,
-                                           &result.failure);
+  result.bytes =
+      pictures::WriteIndexedPng(width, height, indices, *palette, transparent, &result.failure);
   return result;
 }
 

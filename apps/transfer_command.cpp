@@ -95,13 +95,12 @@ int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line
     if (!palette) return Refuse(program, errors, *command->palette, failure);
   }
   std::optional<std::string_view> paletteText;
-  if (palette) paletteText = std::string_view(reinterpret_cast<const char*>(palette->data()),
-                                              palette->size());
+  if (palette)
+    paletteText = std::string_view(reinterpret_cast<const char*>(palette->data()), palette->size());
   std::vector<uint8_t> output;
   if (command->exporting) {
     transfer::ExportRequest request;
-    request.picture =
-        std::string_view(reinterpret_cast<const char*>(input->data()), input->size());
+    request.picture = std::string_view(reinterpret_cast<const char*>(input->data()), input->size());
     request.palette = paletteText;
     request.scale = command->scale;
     request.transparent = command->transparent;

@@ -81,8 +81,9 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path, size_t l
                                                   std::string* failure) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) {
-    *failure = error ? error.message() : fs::exists(path) ? "not a regular file"
-                                                          : "No such file or directory";
+    *failure = error              ? error.message()
+               : fs::exists(path) ? "not a regular file"
+                                  : "No such file or directory";
     return std::nullopt;
   }
   const int descriptor = ::open(path.c_str(), O_RDONLY);

@@ -12,8 +12,8 @@ namespace apps {
 
 // The file's bytes, or nothing with the reason in *failure ("No such file or
 // directory", "not a regular file", "larger than N bytes").
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                  size_t largest, std::string* failure);
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t largest,
+                                                  std::string* failure);
 
 // Writes the bytes under a temporary name in the target's folder, flushes them
 // to the disk and renames them over the target, so the target is either its

@@ -121,14 +121,10 @@ class BmpReader {
     if (padded > PictureFile::kLargestRead) return std::nullopt;
     layout.rowBytes = uint32_t(rowBytes);
     layout.stride = uint32_t(padded);
+    // Rows of every depth lie a padded row apart, as the width gives it: a
+    // stride shared out of the file's length would shift every row of a file
+    // with anything after its pixels.
     layout.firstRow = header_.pixelDataOffset;
-    if (header_.bitsPerPixel != 24) {
-      // Indexed rows are as long as the pixel data shared out among them. A
-      // file too short for that keeps the standard padding, so the rows it
-      // does hold land where they belong.
-      const uint32_t shared = (length - header_.pixelDataOffset) / layout.height;
-      if (shared >= layout.rowBytes && shared <= PictureFile::kLargestRead) layout.stride = shared;
-    }
     return layout;
   }
 

@@ -169,7 +169,10 @@ class GifReader {
       machine_.Out(kDacWriteIndex, 0);
       for (uint8_t byte : colourTable) machine_.Out(kDacData, byte / 4);
     }
-    library_.FillBox(1, 1, limitX, limitY, background);
+    // The box is the limit rectangle's own pixels, (0, 0) to the last column
+    // and row drawn.
+    if (limitX > 0 && limitY > 0)
+      library_.FillBox(0, 0, int16_t(limitX - 1), int16_t(limitY - 1), background);
     if (rootBits <= gif::kLargestRootBits) Decode(image, rootBits, limitX, limitY);
     return std::nullopt;
   }

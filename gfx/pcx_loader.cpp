@@ -18,7 +18,7 @@ namespace {
 // The 128-byte header, little-endian; only these fields are read:
 //
 //   0  manufacturer, 10     3  bits per pixel, 8
-//   4  xmin   6  ymin   8  xmax  10  ymax      66  bytes per line
+//   4  xmin   6  ymin   8  xmax  10  ymax      65  planes, 1   66  bytes per line
 //
 // Run-length data follows from offset 128. The colour table is the last 768
 // bytes of the file, red, green, blue an entry, after a marker byte.
@@ -33,6 +33,7 @@ constexpr uint8_t kRunFlag = 0xC0;
 
 constexpr std::string_view kUnknownType = "Unknown type.";
 constexpr std::string_view kNotAnEightBitImage = "Not an 8 bit image.";
+constexpr std::string_view kNotOnePlane = "Not a single plane image.";
 
 constexpr uint16_t kSolid = 0xFFFF;  // the line pattern of a run
 constexpr uint16_t kDacWriteIndex = 0x3C8;
@@ -52,8 +53,12 @@ class PcxReader {
     file_.ReadAt(0, header);
     if (header[0] != pcx::kManufacturer) return kUnknownType;
     if (header[3] != 8) return kNotAnEightBitImage;
+    // Planes of red, green and blue would be drawn as noise.
+    if (header[65] > 1) return kNotOnePlane;
     const int32_t ymin = int32_t(Le16(&header[6])), ymax = int32_t(Le16(&header[10]));
     lastRow_ = std::abs(ymin - ymax);
+    const int32_t xmin = int32_t(Le16(&header[4])), xmax = int32_t(Le16(&header[8]));
+    width_ = std::abs(xmax - xmin) + 1;
     bytesPerLine_ = Le16(&header[66]);
     if (file_.length() >= pcx::kFramingBytes) SetColourTable();
     Decode(x, y);
@@ -86,15 +91,16 @@ class PcxReader {
          ++element) {
       const uint8_t value = in.Next();
       if (in.ended()) break;
+      // Bytes past xmax pad the line: they are counted, never drawn.
       if (value < pcx::kRunFlag) {
-        if (column < surfaceLine) DrawRun(x + column, y + row, 1, value);
+        if (column < surfaceLine && column < width_) DrawRun(x + column, y + row, 1, value);
         column += 1;
       } else {
         const uint8_t colour = in.Next();
         if (in.ended()) break;
-        const int64_t count = value - pcx::kRunFlag;
-        if (column < surfaceLine) DrawRun(x + column, y + row, count, colour);
-        column += count;
+        const int64_t count = std::min<int64_t>(value - pcx::kRunFlag, width_ - column);
+        if (column < surfaceLine && count > 0) DrawRun(x + column, y + row, count, colour);
+        column += value - pcx::kRunFlag;
       }
       if (column >= bytesPerLine_) {
         column = 0;
@@ -127,6 +133,7 @@ class PcxReader {
   video::Library& library_;
   PixelRows* rows_ = nullptr;  // while decoding
   int32_t lastRow_ = 0;
+  int64_t width_ = 0;  // pixels a line, xmin to xmax
   uint32_t bytesPerLine_ = 0;
 };
 

@@ -114,8 +114,8 @@ std::optional<std::string> ReadHeader(std::span<const uint8_t> bytes, Header& he
     header.topDown = true;
     header.height = -header.height;
   }
-  if (IsOs2V2(header.headerBytes) && (header.compression == Compression::kBitFields ||
-                                      header.compression == Compression::kJpeg))
+  if (IsOs2V2(header.headerBytes) &&
+      (header.compression == Compression::kBitFields || header.compression == Compression::kJpeg))
     return "OS/2 Huffman and RLE24 compression are not supported";
   return ReadMasks(reader, header);
 }

@@ -21,7 +21,9 @@ class ByteReader {
   bool AtEnd() const { return position_ >= bytes_.size(); }
 
   void Seek(size_t position) { position_ = position; }
-  void Skip(size_t count) { position_ = count > remaining() ? bytes_.size() + 1 : position_ + count; }
+  void Skip(size_t count) {
+    position_ = count > remaining() ? bytes_.size() + 1 : position_ + count;
+  }
 
   uint8_t U8() {
     if (position_ >= bytes_.size()) {

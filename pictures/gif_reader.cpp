@@ -218,8 +218,7 @@ std::optional<std::string> FindFirstImage(ByteReader& reader, Frame& frame,
     if (reader.overrun()) return "the file ends before its first image";
     if (separator == kImageSeparator) return ReadImageDescriptor(reader, frame, global);
     if (separator == kTrailer) return "the file holds no image";
-    if (separator != kExtensionIntroducer)
-      return "unknown block type " + std::to_string(separator);
+    if (separator != kExtensionIntroducer) return "unknown block type " + std::to_string(separator);
     if (auto fault = ReadExtension(reader, frame)) return fault;
   }
 }

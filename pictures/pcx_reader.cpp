@@ -127,16 +127,15 @@ uint8_t PackedPixel(const uint8_t* plane, size_t x, unsigned bits) {
   return uint8_t(plane[x / perByte] >> shift & ((1u << bits) - 1));
 }
 
-void DecodeLine(const std::vector<uint8_t>& line, const Header& header, size_t row,
-                Image& image) {
+void DecodeLine(const std::vector<uint8_t>& line, const Header& header, size_t row, Image& image) {
   const size_t width = size_t(header.width);
   const uint8_t* planes = line.data();
   if (!image.indexed()) {
     uint8_t* out = image.rgba.data() + row * width * 4;
     for (size_t x = 0; x < width; ++x)
       for (size_t channel = 0; channel < 4; ++channel)
-        out[4 * x + channel] = channel < header.planes ? planes[channel * header.bytesPerLine + x]
-                                                       : uint8_t(255);
+        out[4 * x + channel] =
+            channel < header.planes ? planes[channel * header.bytesPerLine + x] : uint8_t(255);
     return;
   }
   uint8_t* out = image.indices.data() + row * width;

@@ -127,8 +127,7 @@ void FillPalette(const Layout& layout, Image& image) {
   image.covered.assign(image.pixelCount(), 1);
   for (size_t i = 0; i < image.pixelCount(); ++i) {
     const uint8_t index = image.indices[i];
-    if (index < layout.transparentEntries && layout.paletteAlpha[index] < 128)
-      image.covered[i] = 0;
+    if (index < layout.transparentEntries && layout.paletteAlpha[index] < 128) image.covered[i] = 0;
   }
 }
 

@@ -29,9 +29,8 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 // Holds nothing with a destructor: libpng may jump back into it.
-bool WriteAll(png_structp png, png_infop info, int32_t width, int32_t height,
-              png_bytepp rows, const png_color* colours, int colourCount,
-              const png_byte* alpha, int alphaCount) {
+bool WriteAll(png_structp png, png_infop info, int32_t width, int32_t height, png_bytepp rows,
+              const png_color* colours, int colourCount, const png_byte* alpha, int alphaCount) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 class Machine;
@@ -17,6 +19,8 @@ class Host {
   virtual void WaitForKey(Machine& machine) = 0;
   // The program has ended with this exit status; the screen is still as it left it.
   virtual void OnProgramEnd(Machine& /*machine*/, int /*status*/) {}
+  // What the program is showing, for a window's title; hosts without one ignore it.
+  virtual void SetTitle(std::string_view /*title*/) {}
 };
 
 // A host with no input at all, for unit tests: waiting for a key that can

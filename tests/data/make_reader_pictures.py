@@ -28,7 +28,9 @@ made = []
 
 
 def convert(*args):
-    subprocess.run([CONVERT, *args], check=True)
+    # PNG files without the time they were made, so a new run changes nothing.
+    stamp = ["-define", "png:exclude-chunks=date,time"] if str(args[-1]).endswith(".png") else []
+    subprocess.run([CONVERT, *args[:-1], *stamp, args[-1]], check=True)
 
 
 def out(name):
@@ -415,6 +417,34 @@ def make_png():
                                 for y in range(h)], trns=struct.pack(">H", 7)))
 
 
+def make_loader_fixtures():
+    """Files that showed faults of the graphics services' own loaders, beside
+    their other fixtures, each with the .rgb ImageMagick reads from it."""
+    def beside(folder, name, data):
+        target = os.path.join(HERE, folder, name)
+        with open(target, "wb") as file:
+            file.write(bytes(data))
+        convert(target, "-depth", "8", "rgb:" + os.path.splitext(target)[0] + ".rgb")
+
+    # Bytes after the pixel data: rows are placed by the width, not by the
+    # file's length shared out among them.
+    for name in ("plasma_13x7_8bit.bmp", "width9_4bit.bmp"):
+        with open(os.path.join(HERE, "bmp", name), "rb") as file:
+            data = file.read()
+        data = bytearray(data + bytes(range(40)) * 3)
+        data[2:6] = struct.pack("<I", len(data))
+        beside("bmp", name.replace(".bmp", "_trailing_bytes.bmp"), data)
+    # Lines of 13 pixels padded to 14 bytes with a byte that is not 0.
+    w, h = 13, 7
+    pixels = indexed(w, h, 200, 21)
+    lines = [bytes(pixels[y * w:(y + 1) * w]) + b"\xfe" for y in range(h)]
+    table = palette_of(256, 13)
+    table[0] = (0, 0, 0)
+    beside("pcx", "padded_lines_13x7.pcx", pcx_file(w, h, 8, 1, lines, table256=table))
+    # Red, green and blue in three planes.
+    convert(out("src.png"), os.path.join(HERE, "pcx", "three_planes_24bit.pcx"))
+
+
 def make_sources():
     os.makedirs(OUT, exist_ok=True)
     colours = plasma(37, 23, 1)
@@ -441,5 +471,6 @@ if __name__ == "__main__":
     make_gif()
     make_png()
     make_large()
+    make_loader_fixtures()
     os.remove(out("src.png"))
     print(len(made), "pictures in", OUT)

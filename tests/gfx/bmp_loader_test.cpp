@@ -71,6 +71,9 @@ const ValidPicture kIndexedPictures[] = {
     {"bmp/colours_used_huge.bmp", 13, 7, "bmp/plasma_13x7_8bit.bmp"},
     {"bmp/colours_used_2.bmp", 13, 7, "bmp/plasma_13x7_8bit.bmp"},
     {"bmp/sizes_gigabytes.bmp", 13, 7, "bmp/plasma_13x7_8bit.bmp"},
+    // Bytes after the pixels move no row.
+    {"bmp/plasma_13x7_8bit_trailing_bytes.bmp", 13, 7},
+    {"bmp/width9_4bit_trailing_bytes.bmp", 9, 4},
 };
 const ValidPicture kTrueColourPictures[] = {
     {"bmp/width5_24bit.bmp", 5, 3},

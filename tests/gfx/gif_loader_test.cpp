@@ -71,25 +71,28 @@ TEST_F(GifLoaderTest, PicturesShowWhatWasEncodedAndNothingElse) {
     Screen(8);
     Load(Install(picture.file));
     ExpectRows(picture.file, picture.width, picture.height, 0, 0);
-    // The background box covers (1, 1) to the limits; below and right of the
-    // screen nothing else may change, and row 0 right of the picture neither.
+    // The background box covers the screen, row 0 and column 0 included.
+    const uint32_t background = BackgroundOf(picture.file);
     for (int x = std::min(picture.width, 640); x < 640; ++x)
-      EXPECT_EQ(Stored(x, 0), uint32_t(kCanary)) << picture.file << " at " << x;
+      EXPECT_EQ(Stored(x, 0), background) << picture.file << " at " << x;
     for (int y = std::max(picture.height, 1); y < 480; ++y)
-      EXPECT_EQ(Stored(0, y), uint32_t(kCanary)) << picture.file << " at 0, " << y;
+      EXPECT_EQ(Stored(0, y), background) << picture.file << " at 0, " << y;
   }
 }
 
-TEST_F(GifLoaderTest, TheBackgroundBoxRunsFrom1_1ToTheLimits) {
+// Exactly the pixels where the picture may draw: x below limitX, y below limitY.
+TEST_F(GifLoaderTest, TheBackgroundBoxCoversExactlyTheLimitRectangle) {
   Screen(8);
   Load(Install("gif/plasma_13x7.gif"), 30, 20);
   const uint32_t background = BackgroundOf("gif/plasma_13x7.gif");
-  EXPECT_EQ(Stored(30, 20), background);
-  EXPECT_EQ(Stored(1, 20), background);
-  EXPECT_EQ(Stored(13, 1), background);
-  EXPECT_EQ(Stored(0, 10), uint32_t(kCanary));
-  EXPECT_EQ(Stored(31, 10), uint32_t(kCanary));
-  EXPECT_EQ(Stored(10, 21), uint32_t(kCanary));
+  EXPECT_EQ(Stored(29, 19), background);
+  EXPECT_EQ(Stored(0, 19), background);
+  EXPECT_EQ(Stored(0, 10), background);
+  EXPECT_EQ(Stored(13, 0), background);
+  EXPECT_EQ(Stored(30, 10), uint32_t(kCanary));
+  EXPECT_EQ(Stored(10, 20), uint32_t(kCanary));
+  EXPECT_EQ(Stored(30, 20), uint32_t(kCanary));
+  EXPECT_EQ(ChangedOutside(0, 0, 30, 20), 0);
 }
 
 TEST_F(GifLoaderTest, ColourIndicesAreDrawnAsTheyAre) {
@@ -125,8 +128,9 @@ TEST_F(GifLoaderTest, InterlacedRowsComeInTheirPassOrder) {
   Load(Install("gif/interlaced_11x16.gif"), 640, 9);
   ExpectRows("gif/interlaced_11x16.gif", 11, 16, 0, 0, {0, 4, 8});
   const uint32_t background = BackgroundOf("gif/interlaced_11x16.gif");
-  for (int row : {1, 2, 3, 5, 6, 7, 9})
-    for (int x = 1; x < 11; ++x) EXPECT_EQ(Stored(x, row), background) << x << ", " << row;
+  for (int row : {1, 2, 3, 5, 6, 7})
+    for (int x = 0; x < 11; ++x) EXPECT_EQ(Stored(x, row), background) << x << ", " << row;
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(Stored(x, 9), uint32_t(kCanary)) << x;
   // Stopping at row 13: pass 1 goes on to row 12, pass 2 gives 2, 6 and 10,
   // and its next row, 14, is past the limit.
   Screen(8);
@@ -140,8 +144,8 @@ TEST_F(GifLoaderTest, APlainPictureStopsAtTheRowLimit) {
   Load(Install("gif/noise_200x100.gif"), 640, 10);
   ExpectRows("gif/noise_200x100.gif", 200, 100, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   const uint32_t background = BackgroundOf("gif/noise_200x100.gif");
-  for (int x = 1; x < 200; ++x) EXPECT_EQ(Stored(x, 10), background);
-  for (int x = 0; x < 640; ++x) EXPECT_EQ(Stored(x, 11), uint32_t(kCanary));
+  for (int x = 200; x < 640; ++x) EXPECT_EQ(Stored(x, 9), background);
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(Stored(x, 10), uint32_t(kCanary));
 }
 
 TEST_F(GifLoaderTest, PixelsAreDrawnOnlyLeftOfTheColumnLimit) {
@@ -149,9 +153,11 @@ TEST_F(GifLoaderTest, PixelsAreDrawnOnlyLeftOfTheColumnLimit) {
   Load(Install("gif/noise_200x100.gif"), 50, 480);
   ExpectRows("gif/noise_200x100.gif", 200, 100, 0, 0, {}, 50);
   const uint32_t background = BackgroundOf("gif/noise_200x100.gif");
-  for (int y = 1; y < 100; ++y) {
-    EXPECT_EQ(Stored(50, y), background);
-    EXPECT_EQ(Stored(51, y), uint32_t(kCanary));
+  for (int y = 0; y < 480; ++y) {
+    if (y >= 100) {
+      EXPECT_EQ(Stored(49, y), background);
+    }
+    EXPECT_EQ(Stored(50, y), uint32_t(kCanary));
   }
 }
 
@@ -204,11 +210,10 @@ TEST_F(GifLoaderTest, EmptyOrFarAwayImagesDrawNoPixels) {
         "gif/clear_then_end.gif"}) {
     Screen(8);
     Load(Install(file), 32767, 480);
-    // Only the background box: every pixel in (1, 1) and beyond is index 0.
+    // Only the background box: every pixel is index 0.
     int other = 0;
     for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        other += (x == 0 || y == 0) ? Stored(x, y) != kCanary : Stored(x, y) != 0;
+      for (int x = 0; x < 640; ++x) other += Stored(x, y) != 0;
     EXPECT_EQ(other, 0) << file;
     EXPECT_EQ(machine->dos().files().OpenFileCount(), 0) << file;
   }
@@ -218,8 +223,8 @@ TEST_F(GifLoaderTest, DecodingEndsAtTheFirstCodeAboveTheNextFreeOne) {
   Screen(8);
   Load(Install("gif/code_above_next_free.gif"));
   EXPECT_EQ(Stored(0, 0), 0u);
-  EXPECT_EQ(Stored(1, 0), uint32_t(kCanary));  // row 0 is outside the background box
-  EXPECT_EQ(Stored(0, 1), uint32_t(kCanary));
+  EXPECT_EQ(Stored(1, 0), 0u);  // the background box
+  EXPECT_EQ(Stored(0, 1), 0u);
 }
 
 TEST_F(GifLoaderTest, PixelsBeyondTheImageAreNotDrawn) {
@@ -230,9 +235,9 @@ TEST_F(GifLoaderTest, PixelsBeyondTheImageAreNotDrawn) {
   EXPECT_EQ(Stored(1, 0), 1u);
   EXPECT_EQ(Stored(0, 1), 2u);
   EXPECT_EQ(Stored(1, 1), 3u);
-  EXPECT_EQ(Stored(0, 2), uint32_t(kCanary));
+  EXPECT_EQ(Stored(0, 2), 0u) << "background only";
   EXPECT_EQ(Stored(1, 2), 0u) << "background only";
-  EXPECT_EQ(Stored(2, 0), uint32_t(kCanary));
+  EXPECT_EQ(Stored(2, 0), 0u) << "background only";
 }
 
 TEST_F(GifLoaderTest, DataThatRunsOutKeepsWhatWasDrawn) {
@@ -253,7 +258,7 @@ TEST_F(GifLoaderTest, DataThatRunsOutKeepsWhatWasDrawn) {
   Screen(8);
   Load("huge_image.gif");
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Stored(i, 0), pixels[i]) << i;
-  EXPECT_EQ(Stored(6, 0), uint32_t(kCanary));
+  EXPECT_EQ(Stored(6, 0), BackgroundOf("gif/huge_image.gif"));
 }
 
 TEST_F(GifLoaderTest, AMissingFileIsRefusedAndNotCreated) {

@@ -39,7 +39,9 @@ TEST_F(PcxLoaderTest, PicturesShowWhatImageMagickReads) {
     int width, height;
   };
   // Lines of an odd length; runs up to the longest one byte can count.
-  for (Case c : {Case{"pcx/plasma_13x7.pcx", 13, 7}, Case{"pcx/stripes_150x4.pcx", 150, 4}}) {
+  // A padding byte after xmax that is not 0, which must not be drawn.
+  for (Case c : {Case{"pcx/plasma_13x7.pcx", 13, 7}, Case{"pcx/stripes_150x4.pcx", 150, 4},
+                 Case{"pcx/padded_lines_13x7.pcx", 13, 7}}) {
     for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 9}, std::pair{600, 477}}) {
       Screen(8);
       Load(Install(c.file), int16_t(x), int16_t(y));
@@ -59,16 +61,17 @@ TEST_F(PcxLoaderTest, TheColourTableOfAWorkedExampleLeavingEntry0) {
 }
 
 TEST_F(PcxLoaderTest, RunsCrossLineEndsAndAnEmptyRunDrawsNothing) {
-  // Lines of 4: a run of 10 in colour 1, whose end starts the next line; then
-  // C0h with colour 2, and 2, 2, 1, 1 one by one.
+  // Lines of 4: a run of 10 in colour 1, whose end starts the next line and
+  // whose pixels past xmax are not drawn; then C0h with colour 2, and 2, 2,
+  // 1, 1 one by one.
   Screen(8);
   Load(Install("pcx/run_crosses_line.pcx"), 5, 6);
-  for (int x = 5; x < 15; ++x) EXPECT_EQ(Stored(x, 6), 1u) << x;
+  for (int x = 5; x < 9; ++x) EXPECT_EQ(Stored(x, 6), 1u) << x;
   EXPECT_EQ(Stored(5, 7), 2u);
   EXPECT_EQ(Stored(6, 7), 2u);
   EXPECT_EQ(Stored(7, 7), 1u);
   EXPECT_EQ(Stored(8, 7), 1u);
-  EXPECT_EQ(ChangedOutside(5, 6, 10, 1) - 4, 0);
+  EXPECT_EQ(ChangedOutside(5, 6, 4, 2), 0);
 }
 
 TEST_F(PcxLoaderTest, RunsAreCutAtTheScreenEdgesWithoutWrapping) {
@@ -76,7 +79,7 @@ TEST_F(PcxLoaderTest, RunsAreCutAtTheScreenEdgesWithoutWrapping) {
                       std::pair{32760, 479}, std::pair{0, -32768}}) {
     Screen(8);
     Load(Install("pcx/run_crosses_line.pcx"), int16_t(x), int16_t(y));
-    const int first = std::max(x, 0), last = std::min(x + 9, 639);
+    const int first = std::max(x, 0), last = std::min(x + 3, 639);
     for (int column = 0; column < 640; ++column) {
       const bool inRun = y == 0 && column >= first && column <= last;
       EXPECT_EQ(Stored(column, 0) == 1u, inRun) << x << ": column " << column;
@@ -93,7 +96,8 @@ TEST_F(PcxLoaderTest, OtherKindsAreRefusedWithTheirMessages) {
     const char* message;
   };
   for (Case c : {Case{"pcx/manufacturer_5.pcx", "Unknown type."},
-                 Case{"pcx/bits_1.pcx", "Not an 8 bit image."}}) {
+                 Case{"pcx/bits_1.pcx", "Not an 8 bit image."},
+                 Case{"pcx/three_planes_24bit.pcx", "Not a single plane image."}}) {
     Screen(8);
     std::string name = Install(c.file);
     Refusal refusal = RefusalOf([&] { Load(name); });

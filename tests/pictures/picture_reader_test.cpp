@@ -1,5 +1,7 @@
 // The reader on real files, each compared with what ImageMagick decodes from
 // it, and on the malformed files of the older loaders' tests.
+#include "pictures/picture_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "magick_reference.h"
-#include "pictures/picture_reader.h"
 
 namespace pictures {
 namespace {
@@ -82,9 +83,9 @@ TEST_P(ReaderAgreesWithMagick, EveryPixel) {
       bool same = true;
       for (int c = 0; c < 4; ++c) same = same && std::abs(got[c] - want[c]) <= slack;
       if (!same && ++wrong <= 3)
-        ADD_FAILURE() << "(" << x << ", " << y << ") " << got[0] << "," << got[1] << ","
-                      << got[2] << "," << got[3] << " for " << int(want[0]) << ","
-                      << int(want[1]) << "," << int(want[2]) << "," << int(want[3]);
+        ADD_FAILURE() << "(" << x << ", " << y << ") " << got[0] << "," << got[1] << "," << got[2]
+                      << "," << got[3] << " for " << int(want[0]) << "," << int(want[1]) << ","
+                      << int(want[2]) << "," << int(want[3]);
     }
   EXPECT_EQ(wrong, 0);
 }
@@ -148,8 +149,7 @@ TEST_P(ReaderRefuses, WithItsReason) {
   EXPECT_EQ(decoded.reason(), GetParam().reason);
 }
 
-std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits,
-                               uint32_t compression) {
+std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits, uint32_t compression) {
   std::vector<uint8_t> bytes(54, 0);
   auto put = [&](size_t at, uint32_t value, int count) {
     for (int i = 0; i < count; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
@@ -163,7 +163,8 @@ std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits,
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderRefuses,
     testing::Values(
-        Refusal{"Text", {'h', 'e', 'l', 'l', 'o'},
+        Refusal{"Text",
+                {'h', 'e', 'l', 'l', 'o'},
                 "not a picture this program reads (BMP, PCX, GIF or PNG)"},
         Refusal{"BmpJpeg", BmpHeader(2, 2, 24, 4),
                 "BMP: BMP files holding JPEG or PNG data are not supported"},
@@ -172,11 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BmpHuge", BmpHeader(100000, 100000, 8, 0),
                 "BMP: the picture is too large (100000x100000)"},
         Refusal{"BmpNoPixels", BmpHeader(0, 5, 8, 0), "BMP: the picture has no pixels (0x5)"},
-        Refusal{"BmpCut", BmpHeader(64, 64, 24, 0), "BMP: the pixel data would start past the end of the file"},
+        Refusal{"BmpCut", BmpHeader(64, 64, 24, 0),
+                "BMP: the pixel data would start past the end of the file"},
         Refusal{"GifNoImage",
                 {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'},
                 "GIF: the file holds no image"},
-        Refusal{"PngCut", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0},
+        Refusal{"PngCut",
+                {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0},
                 "PNG: the file ends too early"}),
     [](const testing::TestParamInfo<Refusal>& c) { return std::string(c.param.name); });
 

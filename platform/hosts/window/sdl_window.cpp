@@ -82,6 +82,10 @@ bool SdlWindow::Show(const Frame& frame) {
   return true;
 }
 
+void SdlWindow::SetTitle(std::string_view title) {
+  SDL_SetWindowTitle(window_, std::string(title).c_str());
+}
+
 void SdlWindow::FitWindowTo(Size picture) {
   picture_ = picture;
   // A full-screen or maximised window keeps its size; the picture is placed

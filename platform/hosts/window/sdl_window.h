@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/hosts/window/picture_placement.h"
@@ -30,6 +31,7 @@ class SdlWindow {
   void OnWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullScreen();
   void Hide();
+  void SetTitle(std::string_view title);
   // The picture pixel under a point of the window, clamped into the picture.
   Point PicturePixelAt(int x, int y) const;
   // The desktop's pointer shows only over the bars, never over the picture.

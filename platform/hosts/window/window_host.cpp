@@ -88,6 +88,8 @@ class WindowHost final : public Host {
     }
   }
 
+  void SetTitle(std::string_view title) override { window_.SetTitle(title); }
+
   void OnProgramEnd(Machine& machine, int) override {
     // A window the user closed goes at once, while the process winds down;
     // otherwise the last picture stays until the process closes it.

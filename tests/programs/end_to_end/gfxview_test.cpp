@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
-const std::string kUsageLine = "Usage: gfxview FILE.BMP | FILE.PCX | FILE.GIF\n";
+const std::string kUsageLine = "Usage: gfxview [-m WIDTHxHEIGHTxBITS] FILE [X Y]\n";
 
 // The .rgb beside a fixture: 8-bit red, green, blue, top row first.
 std::vector<uint32_t> ReferencePixels(const std::string& fixture) {
@@ -148,6 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The contents tell the kind, whatever the name says.
+TEST_F(GfxviewTest, APictureIsReadByWhatItIsNotByItsName) {
+  for (const char* name : {"plasma.txt", "plasma", "plasma.gifs"}) {
+    Install("gif/plasma_13x7.gif", name);
+    RunResult run = Run({name}, "wait 2\nscreenshot shot.bmp\nkey q\n");
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    const Picture shot = ReadBmp24(folder_ / "shot.bmp");
+    ASSERT_EQ(shot.width, kScreenWidth) << name;
+    const std::vector<uint32_t> expected = ReferencePixels("gif/plasma_13x7.gif");
+    EXPECT_TRUE(Shows(shot.At(3, 2), expected[2 * 13 + 3], 3)) << name;
+  }
+}
+
+// A file no reader takes: one line naming it and the reason, status 1.
+TEST_F(GfxviewTest, AFileNoReaderTakesIsToldInOneLine) {
+  std::ofstream(folder_ / "notes.txt") << "not a picture\n";
+  RunResult run = RunWithoutInput({"notes.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "gfxview: notes.txt: not a picture this program reads (BMP, PCX, GIF or PNG)\n");
+  Install("bmp/compression3.bmp", "packed.bmp");
+  run = RunWithoutInput({"packed.bmp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("gfxview: packed.bmp: BMP: ")) << run.err;
+}
+
 // The viewer stays until a key: a script that ends without one runs out.
 TEST_F(GfxviewTest, WaitsForAKey) {
   Install("gif/plasma_13x7.gif", "plasma.gif");
@@ -177,10 +203,14 @@ TEST_P(GfxviewUsageTest, PrintsTheUsageLineAndEndsWithStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Misuses, GfxviewUsageTest,
-    testing::Values(Misuse{"NoArgument", {}}, Misuse{"UnknownExtension", {"plasma.txt"}},
-                    Misuse{"NoExtension", {"plasma"}},
-                    Misuse{"ExtensionOnlyInAFolderName", {"pictures.gif/plasma"}},
-                    Misuse{"ExtensionSpelledLonger", {"plasma.gifs"}},
+    testing::Values(Misuse{"NoArgument", {}}, Misuse{"ModeWithoutFile", {"-m", "640x480x8"}},
+                    Misuse{"ModeWithoutValue", {"-m"}},
+                    Misuse{"ModeOfSevenBits", {"-m", "640x480x7", "plasma.gif"}},
+                    Misuse{"ModeOfTwoParts", {"-m", "640x480", "plasma.gif"}},
+                    Misuse{"OneCoordinate", {"plasma.gif", "10"}},
+                    Misuse{"CoordinatesNotNumbers", {"plasma.gif", "a", "b"}},
+                    Misuse{"CoordinateTooLarge", {"plasma.gif", "40000", "0"}},
+                    Misuse{"ThreeCoordinates", {"plasma.gif", "1", "2", "3"}},
                     Misuse{"TwoNames", {"plasma.gif", "plasma.gif"}}),
     [](const testing::TestParamInfo<Misuse>& c) { return std::string(c.param.name); });
 
