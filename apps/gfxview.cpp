@@ -46,8 +46,7 @@ const apps::ProgramInfo kProgram{
         "Exit status: 0 a normal end, 1 a picture that cannot be shown, 2 a usage or\n"
         "host failure.\n",
     .options = {{'m', "mode", "WIDTHxHEIGHTxBITS",
-                 "the screen (default 640x480x8, 640x480x32 for a truecolour picture);\n"
-                 "BITS is 8, 15, 16 or 32"}},
+                 "the screen, BITS 8, 15, 16 or 32 (default 640x480x8; truecolour: x32)"}},
 };
 
 constexpr uint8_t kDosInterrupt = 0x21;

@@ -106,7 +106,8 @@ int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line
     request.transparent = command->transparent;
     transfer::Converted<std::vector<uint8_t>> png = transfer::ExportPicture(request);
     if (!png.bytes)
-      return Refuse(program, errors, png.paletteAtFault ? *command->palette : command->input, png.failure);
+      return Refuse(program, errors, png.paletteAtFault ? *command->palette : command->input,
+                    png.failure);
     output = std::move(*png.bytes);
   } else {
     transfer::Converted<std::string> picture =

@@ -16,7 +16,8 @@ namespace apps {
 inline const std::vector<Option> kTransferOptions = {
     {0, "export", "PICTURE.gfx", "write the picture as an indexed PNG, OUT.png (no display)"},
     {0, "import", "IN.png", "make a picture file, OUT.gfx, of a PNG of up to 40x40 (no display)"},
-    {0, "palette", "FILE.pal", "the colours for --export and --import (default: the start-up ones)"},
+    {0, "palette", "FILE.pal",
+     "the colours for --export and --import (default: the start-up ones)"},
     {0, "scale", "N", "--export: each pixel as N x N (1 to 64)"},
     {0, "transparent", "", "--export: index 0 fully transparent"},
 };

@@ -144,8 +144,10 @@ Decoded ReadPng(std::span<const uint8_t> bytes, const Limits& limits) {
   if (!structs.info()) return Decoded::Failure("out of memory");
   Source source{bytes, 0};
   png_set_read_fn(structs.png(), &source, ReadFromSource);
-  png_set_user_limits(structs.png(), png_uint_32(limits.largestSide),
-                      png_uint_32(limits.largestSide));
+  // libpng's own bound only keeps its row buffers sane; the picture's size is
+  // checked against the limits with a message of ours once the header is read.
+  constexpr png_uint_32 kLargestPngSide = 32767;
+  png_set_user_limits(structs.png(), kLargestPngSide, kLargestPngSide);
   png_set_chunk_malloc_max(structs.png(), kLargestChunk);
   Layout layout;
   if (!ReadLayout(structs.png(), structs.info(), layout)) return Decoded::Failure(failure.message);

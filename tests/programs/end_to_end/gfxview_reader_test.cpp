@@ -22,7 +22,10 @@ namespace fs = std::filesystem;
 using pictures_test::DecodeWithMagick;
 using pictures_test::MagickPicture;
 
-const char kDumpScript[] = "wait 2\nkey d\nwait 2\nkey q\n";
+// Keys (if any) before the dump; the dump shows the display.
+std::string DumpScript(const std::string& keys) {
+  return "wait 2\n" + keys + "key d\nwait 2\nkey q\n";
+}
 
 // How far a shown component may lie from the file's.
 enum class Rounding {
@@ -54,6 +57,9 @@ struct ShownFile {
   int magickSlack = 0;
   // The specified PCX loader leaves colour 0 as the screen had it (black).
   bool entry0KeepsScreen = false;
+  // Keys that scroll the display, and the picture's pixel then at its top left.
+  std::string keys = "";
+  int scrollX = 0, scrollY = 0;
 };
 
 void PrintTo(const ShownFile& file, std::ostream* out) { *out << file.fixture; }
@@ -89,7 +95,7 @@ TEST_P(GfxviewReaderTest, ShowsWhatImageMagickReads) {
   ASSERT_TRUE(want.valid()) << "ImageMagick (convert, installed by scripts/setup.sh) cannot read "
                             << source;
   fs::copy_file(source, folder_ / file.fixture);
-  std::ofstream(folder_ / "dump.script") << kDumpScript;
+  std::ofstream(folder_ / "dump.script") << DumpScript(file.keys);
   std::vector<std::string> arguments = file.options;
   arguments.push_back(file.fixture);
   if (file.x != 0 || file.y != 0) {
@@ -101,15 +107,20 @@ TEST_P(GfxviewReaderTest, ShowsWhatImageMagickReads) {
                              folder_.string());
   ASSERT_EQ(run.status, 0) << run.err;
   const Picture dump = ReadScreenDump(folder_ / "gfxview.bmp");
-  ASSERT_GE(dump.width, file.x + want.width) << "no dump, or one too small";
-  ASSERT_GE(dump.height, file.y + want.height);
+  ASSERT_GT(dump.width, 0) << "no dump";
+  // Screen pixel (sx, sy) shows logical pixel (sx + scrollX, sy + scrollY).
+  const auto visible = [&](int x, int y) {
+    const int sx = x - file.scrollX, sy = y - file.scrollY;
+    return sx >= 0 && sy >= 0 && sx < dump.width && sy < dump.height;
+  };
 
   const int slack = Slack(file.rounding) + file.magickSlack;
   int wrong = 0;
   for (int y = 0; y < want.height; ++y)
     for (int x = 0; x < want.width; ++x) {
+      if (!visible(file.x + x, file.y + y)) continue;
       const uint8_t* rgba = want.At(x, y);
-      const int sx = file.x + x, sy = file.y + y;
+      const int sx = file.x + x - file.scrollX, sy = file.y + y - file.scrollY;
       bool right;
       if (file.entry0KeepsScreen && dump.IndexAt(sx, sy) == 0 && dump.At(sx, sy) == 0) continue;
       if (rgba[3] == 0 || (file.rounding != Rounding::kExact && rgba[3] < 128)) {
@@ -135,8 +146,9 @@ TEST_P(GfxviewReaderTest, ShowsWhatImageMagickReads) {
   int outside = 0;
   for (int y = 0; y < dump.height; ++y)
     for (int x = 0; x < dump.width; ++x) {
+      const int lx = x + file.scrollX, ly = y + file.scrollY;
       const bool inside =
-          x >= file.x && x < file.x + want.width && y >= file.y && y < file.y + want.height;
+          lx >= file.x && lx < file.x + want.width && ly >= file.y && ly < file.y + want.height;
       if (!inside && !IsUntouched(dump, x, y) && ++outside <= 3)
         ADD_FAILURE() << "(" << x << ", " << y << ") beside the picture shows " << std::hex
                       << dump.At(x, y) << std::dec;
@@ -218,6 +230,16 @@ std::vector<ShownFile> ShownFiles() {
       {"magick_rgb8.png", {"-m", "640x480x15"}, R::kFiveBits},
       {"magick_89a.gif", byPicture, R::kSixBits, 100, 50},
       {"magick_v5_rle8.bmp", byPicture, R::kSixBits, 620, 470},
+      // Past the screen: the display scrolls over the logical screen, and stops
+      // at its edges.
+      {"magick_v5_rle8.bmp", byPicture, R::kSixBits, 620, 470, 0, false,
+       "key right\nkey down\nkey down\n", 16, 13},
+      {"large_900x700.gif", byPicture, R::kSixBits, 0, 0, 0, false,
+       "key pgdn\nkey pgdn\nkey right\nkey right\nkey left\nkey right\nkey right\n", 48, 220},
+      {"large_560x1000.bmp", byPicture, R::kSixBits, 0, 0, 0, false,
+       "key pgdn\nkey up\nkey right\n", 0, 464},
+      {"large_560x1000.bmp", byPicture, R::kSixBits, 0, 0, 0, false,
+       "key pgdn\nkey pgdn\nkey home\nkey down\n", 0, 16},
   };
   return files;
 }
@@ -229,6 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, GfxviewReaderTest, testing::ValuesIn(ShownFil
                            if (c.param.x || c.param.y)
                              name += "_at_" + std::to_string(c.param.x) + "_" +
                                      std::to_string(c.param.y);
+                           if (!c.param.keys.empty())
+                             name += "_scrolled_" + std::to_string(c.param.scrollX) + "_" +
+                                     std::to_string(c.param.scrollY);
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

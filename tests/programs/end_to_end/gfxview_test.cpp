@@ -174,6 +174,20 @@ TEST_F(GfxviewTest, AFileNoReaderTakesIsToldInOneLine) {
   EXPECT_TRUE(run.err.starts_with("gfxview: packed.bmp: BMP: ")) << run.err;
 }
 
+// Options are taken before any PC starts: the help names every one.
+TEST_F(GfxviewTest, HelpVersionAndAnOptionWithoutItsValue) {
+  RunResult help = RunWithoutInput({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("-m, --mode WIDTHxHEIGHTxBITS"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("gfxview.bmp"), std::string::npos) << help.out;
+  RunResult version = RunWithoutInput({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("2.5"), std::string::npos) << version.out;
+  RunResult bare = RunWithoutInput({"-m"});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_NE(bare.err.find("gfxview: "), std::string::npos) << bare.err;
+}
+
 // The viewer stays until a key: a script that ends without one runs out.
 TEST_F(GfxviewTest, WaitsForAKey) {
   Install("gif/plasma_13x7.gif", "plasma.gif");
@@ -204,7 +218,6 @@ TEST_P(GfxviewUsageTest, PrintsTheUsageLineAndEndsWithStatus1) {
 INSTANTIATE_TEST_SUITE_P(
     Misuses, GfxviewUsageTest,
     testing::Values(Misuse{"NoArgument", {}}, Misuse{"ModeWithoutFile", {"-m", "640x480x8"}},
-                    Misuse{"ModeWithoutValue", {"-m"}},
                     Misuse{"ModeOfSevenBits", {"-m", "640x480x7", "plasma.gif"}},
                     Misuse{"ModeOfTwoParts", {"-m", "640x480", "plasma.gif"}},
                     Misuse{"OneCoordinate", {"plasma.gif", "10"}},
