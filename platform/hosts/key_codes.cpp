@@ -164,6 +164,12 @@ std::optional<KeyCode> KeyForCharacter(char character) {
   return std::nullopt;
 }
 
+bool TypedWithShift(char character) {
+  for (const KeyRow& row : kRows)
+    if (row.shifted.find(character) != std::string_view::npos) return true;
+  return false;
+}
+
 std::optional<KeyCode> KeyNamed(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));

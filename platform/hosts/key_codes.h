@@ -19,6 +19,9 @@ struct KeyCode {
 // nothing for any other byte.
 std::optional<KeyCode> KeyForCharacter(char character);
 
+// Whether a US keyboard types this character with Shift held ('A', '!').
+bool TypedWithShift(char character);
+
 // The key called `name` (case-insensitive): enter, esc, backspace, space, tab,
 // up, down, left, right, pgup, pgdn, home, end, ins, del, f1..f12.
 std::optional<KeyCode> KeyNamed(std::string_view name);

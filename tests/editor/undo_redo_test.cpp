@@ -156,6 +156,40 @@ TEST_F(UndoRedo, PreviewsLightsHelpSavesPalettesAndToolChangesMakeNoStep) {
   EXPECT_EQ(state().UndoTipText.substr(0, 15), "Nothing to undo");
 }
 
+TEST_F(UndoRedo, ACommitThatChangesNoCellIsNoStep) {
+  KeyPass('f');
+  KeyPass('f');  // the same colour again
+  KeyPass('2');
+  LeftClickCell(3, 3);  // a box commit with no anchor draws nothing
+  Park();
+  KeyPass('y');  // a uniform picture flipped is the same picture
+  CtrlZ();
+  EXPECT_EQ(state().UndoTipText, "Undo: fill");
+  EXPECT_EQ(Cell(3, 3), 0);
+  CtrlZ();
+  EXPECT_EQ(state().UndoTipText, "Nothing to undo");
+}
+
+TEST_F(UndoRedo, AStrokeThatLeavesTheGridAndComesBackIsStillOneStep) {
+  MoveToCell(0, 0);
+  Press(1);
+  MoveToCell(1, 0);
+  MoveTo(600, 300);  // out of the grid with the button held
+  MoveToCell(2, 0);
+  Press(0);
+  LeftClickCell(5, 5);  // a stroke of its own
+  Park();
+  ASSERT_EQ(Cell(2, 0), 25);
+  CtrlZ();
+  EXPECT_EQ(Cell(5, 5), 0);
+  EXPECT_EQ(Cell(2, 0), 25);
+  CtrlZ();
+  EXPECT_EQ(Cell(0, 0), 0);
+  EXPECT_EQ(Cell(1, 0), 0);
+  EXPECT_EQ(Cell(2, 0), 0);
+  EXPECT_EQ(state().UndoTipText, "Undo: pixel");
+}
+
 TEST_F(UndoRedo, TheTipLineSaysWhatWasUndoneAndRedone) {
   Park();
   CtrlZ();

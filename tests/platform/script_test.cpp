@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -95,7 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
         HeldKeyCase{"key alt+shift+x", {0, 0x2D}, 0x0A}, HeldKeyCase{"key alt+1", {0, 0x78}, 0x08},
         HeldKeyCase{"key alt+=", {0, 0x83}, 0x08}, HeldKeyCase{"key alt+f1", {0, 0x68}, 0x08},
         HeldKeyCase{"key alt+up", {0, 0x98}, 0x08}, HeldKeyCase{"key alt+space", {' ', 0x39}, 0x08},
-        HeldKeyCase{"key ctrl+\\s", {' ', 0x39}, 0x04}, HeldKeyCase{"key z", {'z', 0x2C}, 0x00}));
+        HeldKeyCase{"key ctrl+\\s", {' ', 0x39}, 0x04}, HeldKeyCase{"key z", {'z', 0x2C}, 0x00},
+        HeldKeyCase{"key Z", {'Z', 0x2C}, 0x02}, HeldKeyCase{"key ctrl+Z", {0x1A, 0x2C}, 0x04},
+        HeldKeyCase{"key \\#", {'#', 0x04}, 0x02}, HeldKeyCase{"type !", {'!', 0x02}, 0x02},
+        HeldKeyCase{"type 1", {'1', 0x02}, 0x00}),
+    [](const testing::TestParamInfo<HeldKeyCase>& param) {
+      // The line in letters and digits, numbered since signs drop out.
+      std::string name;
+      for (const char* c = param.param.line; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name + "_" + std::to_string(param.index);
+    });
 
 TEST(ScriptTest, TypeGivesOneKeyPerCharacterWithEscapes) {
   std::vector<KeyCode> keys = KeysOf(R"(type a b\r\b\e\s\\\#Z)");

@@ -3,7 +3,8 @@
 // chosen colour where it is held and the right button in white; digits choose
 // the colour, Right and Left step through the colours, and every key leaves a
 // mark along the bottom (one block coloured by its character, one by its scan
-// code) so a screenshot shows exactly which keys arrived. 'q' ends; so does a
+// code, one by the Shift, Ctrl and Alt flags held with it) so a screenshot
+// shows exactly which keys arrived. 'q' ends; so does a
 // quit request, unless the program is started with --ignore-quit.
 #include <cstring>
 #include <optional>
@@ -27,6 +28,7 @@ struct MouseState {
 
 struct Key {
   uint8_t ascii, scan;
+  uint8_t held;  // the shift flags' Shift, Ctrl and Alt bits
 };
 
 Cpu Call(Machine& machine, uint8_t vector, uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
@@ -41,7 +43,9 @@ Cpu Call(Machine& machine, uint8_t vector, uint16_t ax, uint16_t cx = 0, uint16_
 std::optional<Key> ReadKey(Machine& machine) {
   if (Call(machine, 0x16, 0x1100).flags & platform::kZeroFlag) return std::nullopt;
   Cpu key = Call(machine, 0x16, 0x1000);
-  return Key{key.al(), key.ah()};
+  // The lock switches are left out: the desktop's differ from a script's.
+  const uint8_t held = uint8_t(Call(machine, 0x16, 0x0200).al() & 0x0F);
+  return Key{key.al(), key.ah(), held};
 }
 
 void Block(Machine& machine, int x, int y, int size, uint8_t colour) {
@@ -98,6 +102,7 @@ class Painter {
     int x = 4 * (keys_++ % (kWidth / 4));
     Block(machine_, x, kHeight - 12, 4, key.ascii);
     Block(machine_, x, kHeight - 6, 4, key.scan);
+    Block(machine_, x, kHeight - 18, 4, key.held);
   }
 
   Machine& machine_;

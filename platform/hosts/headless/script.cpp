@@ -76,7 +76,11 @@ class LineParser {
     return step;
   }
 
-  void AddKey(KeyCode key) { Add(Kind::Key).key = key; }
+  void AddKey(KeyCode key, Modifiers held) {
+    ScriptStep& step = Add(Kind::Key);
+    step.key = key;
+    step.shiftFlags = ShiftFlagsOf(held);
+  }
 
   // The key an escape (\r, \b, \e, \s, \\, \#) stands for, by its name.
   static std::optional<std::string_view> EscapedName(char code) {
@@ -120,7 +124,7 @@ class LineParser {
           return "character " + std::to_string(static_cast<unsigned char>(text[i])) +
                  " cannot be typed (printable ASCII only)";
       }
-      AddKey(*key);
+      AddKey(*key, Modifiers{.shift = TypedWithShift(text[i])});
     }
     return std::nullopt;
   }
@@ -147,20 +151,21 @@ class LineParser {
     if (name.empty()) return "key needs a key name (write \\# for the '#' key)";
     if (!rest.empty()) return "key takes one name, found extra '" + std::string(rest) + "'";
     const std::string written(name);
-    const Modifiers held = TakeModifiers(name);
+    Modifiers held = TakeModifiers(name);
     if (name.size() == 2 && name[0] == '\\') {
       std::optional<std::string_view> escaped = EscapedName(name[1]);
       if (!escaped) return "unknown key '" + written + "'";
       name = *escaped;
     }
+    // A character typed with Shift comes with Shift held, as on the keyboard;
+    // with Ctrl or Alt the character only names the key (ctrl+Z is ctrl+z).
+    if (!held.ctrl && !held.alt && name.size() == 1 && TypedWithShift(name[0])) held.shift = true;
     const std::optional<KeyCode> key = KeyWithModifiers(name, held);
     if (!key) {
       if (KeyWithModifiers(name, {})) return "the keyboard has no code for '" + written + "'";
       return "unknown key '" + written + "'";
     }
-    ScriptStep& step = Add(Kind::Key);
-    step.key = *key;
-    step.shiftFlags = ShiftFlagsOf(held);
+    AddKey(*key, held);
     return std::nullopt;
   }
 
