@@ -29,8 +29,9 @@ constexpr std::string_view kOverwriteQuestion = "File already exists! Overwrite?
 constexpr int16_t kDoneClearY1 = 330, kDoneClearY2 = 362;
 constexpr int16_t kMessageY = 328;
 constexpr int16_t kQuestionY = 330;
-// Below the failure line when the exit could keep the picture nowhere.
-constexpr int16_t kUnsavedNoteX = 0, kUnsavedNoteY = 346;
+// Below the prompt area, clear of the fill-style label, when the exit could
+// keep the picture nowhere; it stays, as it stays true for the rest of the run.
+constexpr int16_t kUnsavedNoteX = 0, kUnsavedNoteY = 366;
 constexpr std::string_view kLeaveUnsavedNote = "No rescue copy: q leaves unsaved";
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_P(FileFaults, ExitWithNoRescueCopyKeepsTheEditorRunningOnce) {
   Key('q');
   ExpectFailureShown("temp.gfx");
   Check([&] {
-    EXPECT_TRUE(ShowsText(0, 346, "No rescue copy: q leaves unsaved"));
+    EXPECT_TRUE(ShowsText(0, 366, "No rescue copy: q leaves unsaved"));
     EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
     EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
   });
