@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -72,29 +71,6 @@ bool HasDot(const std::string& name) { return name.find('.') != std::string::npo
 std::string WithBmpExtension(const std::string& name) {
   size_t end = name.find_last_not_of(' ');
   return (end == std::string::npos ? std::string() : name.substr(0, end + 1)) + ".bmp";
-}
-
-bool SameDosName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
-         });
-}
-
-// The file the dump is written to before it takes the target's name: in the
-// same folder, so the rename stays on one drive.
-std::string SiblingName(const std::string& target) {
-  size_t folderEnd = target.find_last_of("\\/:");
-  std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
-  std::string_view base = std::string_view(target).substr(folder.size());
-  return folder + (SameDosName(base, "D13DUMP.$$$") ? "D13DUMP2.$$$" : "D13DUMP.$$$");
-}
-
-// Where an earlier dump waits while the new one takes its name.
-std::string AsideName(const std::string& target) {
-  size_t folderEnd = target.find_last_of("\\/:");
-  std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
-  std::string_view base = std::string_view(target).substr(folder.size());
-  return folder + (SameDosName(base, "D13DUMP.OLD") ? "D13DUMP2.OLD" : "D13DUMP.OLD");
 }
 
 // One dump: the headers, the palette, the rows, each checked as it is written.
@@ -237,13 +213,13 @@ class BmpDump {
 
 // Puts the finished sibling in the target's place, or removes it. A DOS
 // rename does not replace an existing file, so an earlier dump first steps
-// aside under a name of its own and comes back if the new one cannot take its
-// place: the earlier dump is removed only once the new one stands under its
-// name. A read-only earlier dump is not replaced.
+// aside under a name of DOS's making (taken and let go at once, so the
+// rename onto it replaces nothing) and comes back if the new one cannot take
+// its place: the earlier dump is removed only once the new one stands under
+// its name. A read-only earlier dump is not replaced.
 bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string& target) {
   if (dos.RenameFile(sibling, target)) return true;
   const uint16_t renameError = dos.lastError();
-  const std::string aside = AsideName(target);
   std::optional<uint16_t> attributes = dos.FileAttributes(target);
   bool stepsAside = attributes && !(*attributes & kReadOnlyAttribute);
   if (!stepsAside) {
@@ -252,7 +228,14 @@ bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string
     dos.DeleteFile(sibling);
     return false;
   }
-  dos.DeleteFile(aside);  // left by a dump that was interrupted there
+  std::string aside;
+  const std::optional<uint16_t> reserved = dos.CreateTemporaryFile(target, aside);
+  if (!reserved) {
+    dos.DeleteFile(sibling);
+    return false;
+  }
+  dos.CloseFile(*reserved);
+  dos.DeleteFile(aside);
   if (!dos.RenameFile(target, aside)) {
     dos.DeleteFile(sibling);
     return false;
@@ -276,8 +259,10 @@ bool Services::SaveScreenBmp(std::string_view name, std::string* savedAs) {
 
   DosRequests dos(machine_, in_, out_);
   dumpFailure_ = 0;
-  std::string sibling = SiblingName(fileName);
-  auto handle = dos.CreateFile(sibling);
+  // The dump is written beside its target under a name of DOS's making, so no
+  // file of the user's is ever opened in its place.
+  std::string sibling;
+  auto handle = dos.CreateTemporaryFile(fileName, sibling);
   if (!handle) {
     dumpFailure_ = dos.lastError();
     return false;

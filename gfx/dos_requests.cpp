@@ -44,6 +44,31 @@ std::optional<uint16_t> DosRequests::CreateFile(std::string_view name) {
   return answer->ax;
 }
 
+std::optional<uint16_t> DosRequests::CreateTemporaryFile(std::string_view beside,
+                                                         std::string& name) {
+  const size_t folderEnd = beside.find_last_of("\\/:");
+  const std::string_view folder =
+      folderEnd == std::string_view::npos ? std::string_view() : beside.substr(0, folderEnd + 1);
+  // Room for the folder, the separator DOS may add, the name it makes and the zero.
+  constexpr uint32_t kMadeName = 14;
+  ConventionalBlock block(*this, uint32_t(folder.size()) + kMadeName);
+  if (!block.valid()) return std::nullopt;
+  machine_.memory().Write(block.at(), folder.data(), folder.size());
+  in_.ax = 0x5A00;
+  in_.cx = 0;  // normal attributes
+  in_.ds = block.segment();
+  in_.dx = 0;
+  if (!Call()) return std::nullopt;
+  const uint16_t handle = out_.ax;
+  name.clear();
+  for (uint16_t i = 0; i < block.size(); ++i) {
+    const char c = char(machine_.memory().Read8(block.at(i)));
+    if (c == '\0') break;
+    name += c;
+  }
+  return handle;
+}
+
 std::optional<uint16_t> DosRequests::OpenFile(std::string_view name, uint8_t accessMode) {
   const auto answer = CallWithName(name, [accessMode](platform::RegisterRecord& in) {
     in.ax = platform::Word(0x3D, accessMode);

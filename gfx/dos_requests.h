@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/far_ptr.h"
@@ -26,9 +27,12 @@ class DosRequests {
   std::optional<uint16_t> AllocateParagraphs(uint16_t paragraphs);  // 48h
   void FreeBlock(uint16_t segment);                                 // 49h
   // The name is passed as a zero-terminated string in a block of its own.
-  std::optional<uint16_t> CreateFile(std::string_view name);                    // 3Ch
-  std::optional<uint16_t> OpenFile(std::string_view name, uint8_t accessMode);  // 3Dh
-  bool CloseFile(uint16_t handle);                                              // 3Eh
+  std::optional<uint16_t> CreateFile(std::string_view name);  // 3Ch
+  // A new file under a name of DOS's making in the folder of `beside` (its
+  // text up to the last separator); the whole name in `name`.
+  std::optional<uint16_t> CreateTemporaryFile(std::string_view beside, std::string& name);  // 5Ah
+  std::optional<uint16_t> OpenFile(std::string_view name, uint8_t accessMode);              // 3Dh
+  bool CloseFile(uint16_t handle);                                                          // 3Eh
   std::optional<uint16_t> ReadFile(uint16_t handle, platform::FarPtr buffer, uint16_t count);
   std::optional<uint16_t> WriteFile(uint16_t handle, platform::FarPtr buffer, uint16_t count);
   bool DeleteFile(std::string_view name);                         // 41h

@@ -30,7 +30,8 @@ std::ostream& operator<<(std::ostream& out, const Fault& fault) { return out << 
 const std::vector<Fault> kDumpFaults{
     {"DiskFull", 100, 0, platform::DosError::kNone, "Disk full"},
     {"DiskFullAtOnce", 0, 0, platform::DosError::kNone, "Disk full"},
-    {"CreateRefused", {}, 0x3C, platform::DosError::kAccessDenied, "Permission denied"},
+    // The folder takes no new file: the scratch copy is refused.
+    {"CreateRefused", {}, 0x5A, platform::DosError::kAccessDenied, "Permission denied"},
     {"WriteFault", {}, 0x40, platform::DosError::kWriteFault, "Write fault"},
     {"CloseFault", {}, 0x3E, platform::DosError::kWriteFault, "Write fault"},
     {"RenameRefused", {}, 0x56, platform::DosError::kAccessDenied, "Permission denied"},
@@ -44,6 +45,8 @@ std::vector<Fault> PictureFaults() {
   for (const Fault& fault : kDumpFaults)
     if (fault.function != 0x56) faults.push_back(fault);
   faults.push_back({"CommitFault", {}, 0x68, platform::DosError::kWriteFault, "Write fault"});
+  faults.push_back(
+      {"RewriteRefused", {}, 0x3C, platform::DosError::kAccessDenied, "Permission denied"});
   return faults;
 }
 

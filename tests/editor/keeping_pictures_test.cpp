@@ -34,21 +34,34 @@ std::string ReadHostFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Saves, the exit and screen dumps over an earlier one, beside files and
+// folders named as the scratch files of earlier versions were.
 TEST_F(EditorSession, FilesAndFoldersUnderTheOldScratchNamesAreNeverTouched) {
-  WriteFile("D13SAVE.$$$", "the user's own notes");
+  const std::vector<std::string> users{"D13DUMP.$$$", "D13DUMP.OLD", "D13SAVE.$$$"};
+  for (const std::string& name : users) WriteFile(name, "the user's own " + name);
   fs::create_directories(work() / "D13SAVE2.$$$");
+  fs::create_directories(work() / "D13DUMP2.$$$");
   Key('f');
   Type(
       "s"
       "cat\r");
+  Key('d');
+  Key('t');
+  Type(
+      "s"
+      "cat\r"
+      "y");
+  Key('d');
   Key('q');
   ASSERT_EQ(Run(), platform::kExitNormal);
-  EXPECT_EQ(ReadFile("D13SAVE.$$$"), "the user's own notes");
+  for (const std::string& name : users) EXPECT_EQ(ReadFile(name), "the user's own " + name);
   EXPECT_TRUE(fs::is_directory(work() / "D13SAVE2.$$$"));
-  EXPECT_EQ(ReadFile("cat.gfx"), kFilled25);
-  EXPECT_EQ(ReadFile("temp.gfx"), kFilled25);
+  EXPECT_TRUE(fs::is_directory(work() / "D13DUMP2.$$$"));
+  EXPECT_NE(ReadFile("cat.gfx"), kFilled25);
+  EXPECT_EQ(ReadFile("temp.gfx"), ReadFile("cat.gfx"));
   EXPECT_EQ(FilesInWork(),
-            (std::vector<std::string>{"D13SAVE.$$$", "D13SAVE2.$$$", "cat.gfx", "temp.gfx"}));
+            (std::vector<std::string>{"D13DUMP.$$$", "D13DUMP.OLD", "D13DUMP2.$$$", "D13SAVE.$$$",
+                                      "D13SAVE2.$$$", "Dravik13.bmp", "cat.gfx", "temp.gfx"}));
 }
 
 // temp.gfx is a link into another folder. With room for the picture the

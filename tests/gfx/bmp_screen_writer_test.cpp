@@ -258,7 +258,7 @@ TEST_F(BmpWriterTest, ADumpThatCannotBeWrittenLeavesTheEarlierOneWhole) {
       {"write fault",
        [](platform::DosFaults& f) { f.failing[0x40] = platform::DosError::kWriteFault; }},
       {"cannot create",
-       [](platform::DosFaults& f) { f.failing[0x3C] = platform::DosError::kAccessDenied; }},
+       [](platform::DosFaults& f) { f.failing[0x5A] = platform::DosError::kAccessDenied; }},
   };
   SetMode(320, 200, 8);
   std::vector<uint8_t> earlier(3000, 0x5A);

@@ -191,8 +191,11 @@ class Layout:
             self.names.append(name)
         for name in rng.sample(["grey", "warm", "bad"], rng.randint(0, 2)):
             self.put(name + ".pal", random_palette(rng))
-        if rng.random() < 0.3:
-            self.put("D13SAVE.$$$", b"the user's own notes")
+        for name in ("D13SAVE.$$$", "D13DUMP.$$$", "D13DUMP.OLD"):
+            if rng.random() < 0.25:
+                self.put(name, b"the user's own notes")
+        if rng.random() < 0.2:
+            self.put("Dravik13.bmp", b"BM an earlier dump")
         if rng.random() < 0.15:
             os.mkdir(os.path.join(self.work, "D13SAVE2.$$$"))
         if rng.random() < 0.15:
@@ -485,6 +488,8 @@ class Run:
         lower = name.lower()
         if lower == "temp.gfx" or lower in self.writer.saved:
             return True
+        if lower == "dravik13.bmp":
+            return "d" in self.typed
         stem, extension = os.path.splitext(lower)
         return extension == ".gfx" and stem.rstrip() != "" and stem in self.typed
 
@@ -501,6 +506,9 @@ class Run:
                 continue
             if after[name][0] != "file":
                 self.fail("%s is now a %s" % (name, after[name][0]))
+            elif name.lower() == "dravik13.bmp":
+                if not after[name][1].startswith(b"BM") or len(after[name][1]) < 300000:
+                    self.fail("Dravik13.bmp is not a whole screen dump")
             else:
                 self.check_picture(os.path.join(self.layout.work, name), name)
         for name, entry in after.items():
