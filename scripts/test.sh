@@ -7,7 +7,7 @@
 # short run of every fuzz target.
 #
 #   D13_FUZZ_SECONDS=N  how long each fuzz target runs (default 20; 0 skips them)
-#   D13_RANDOM_RUNS=N   how many random runs of the editor (default 60)
+#   D13_RANDOM_RUNS=N   how many random runs of the editor (default 200)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -48,7 +48,7 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'window|fuzz'
 window_tests build-sanitize
 step "random runs of the editor under the sanitizers"
 python3 tests/random_runs/random_runs.py --program build-sanitize/apps/dravik13 \
-  --runs "${D13_RANDOM_RUNS:-60}" --jobs "$jobs" --small-disk
+  --runs "${D13_RANDOM_RUNS:-200}" --jobs "$jobs" --small-disk
 
 seconds=${D13_FUZZ_SECONDS:-20}
 if ((seconds > 0)) && command -v clang++ >/dev/null; then
