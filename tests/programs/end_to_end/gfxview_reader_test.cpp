@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../pictures/magick_reference.h"
+#include "folder_test.h"
 #include "program_run.h"
 #include "screenshot.h"
 
@@ -64,24 +65,7 @@ struct ShownFile {
 
 void PrintTo(const ShownFile& file, std::ostream* out) { *out << file.fixture; }
 
-class GfxviewReaderTest : public testing::TestWithParam<ShownFile> {
- protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              ("gfxview_reader_" + std::to_string(getpid()) + "_" +
-               std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    for (char& c : name_) c = c == '/' ? '_' : c;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder_);
-  }
-
-  fs::path folder_;
-  std::string name_;
-};
+class GfxviewReaderTest : public FolderTest, public testing::WithParamInterface<ShownFile> {};
 
 // Index 0 of a screen of indices or black: what a fresh screen shows.
 bool IsUntouched(const Picture& dump, int x, int y) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_test.h"
 #include "program_run.h"
 #include "screenshot.h"
 
@@ -46,19 +47,8 @@ bool Shows(uint32_t shown, uint32_t want, int slack) {
   return true;
 }
 
-class GfxviewTest : public testing::Test {
+class GfxviewTest : public FolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              ("gfxview_" + std::to_string(getpid()) + "_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder_);
-  }
-
   void Install(const std::string& fixture, const std::string& as) {
     fs::copy_file(fs::path(D13_TEST_DATA) / fixture, folder_ / as);
   }
@@ -72,8 +62,6 @@ class GfxviewTest : public testing::Test {
   RunResult RunWithoutInput(const std::vector<std::string>& arguments) {
     return RunProgram(D13_GFXVIEW, arguments, {{"DRAVIK13_HOST", "headless"}}, folder_.string());
   }
-
-  fs::path folder_;
 };
 
 struct ShownPicture {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../pictures/magick_reference.h"
+#include "folder_test.h"
 #include "program_run.h"
 
 namespace end_to_end {
@@ -51,26 +52,14 @@ std::string DistinctPalette() {
 // examples: 10 gives 41, 30 gives 122, 50 gives 203, 63 gives 255).
 int Widened(int value) { return int(value * 4.05f + 0.5f); }
 
-class PictureTransferTest : public testing::Test {
+class PictureTransferTest : public FolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              ("transfer_" + std::to_string(getpid()) + "_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder_);
-  }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
   }
   RunResult Run(const std::vector<std::string>& arguments) {
     return RunProgram(D13_DRAVIK13, arguments, {}, folder_.string());
   }
-
-  fs::path folder_;
 };
 
 struct Sample {
