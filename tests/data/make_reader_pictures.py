@@ -458,6 +458,9 @@ def make_large():
     # Larger than a 640x480 screen, in few colours so the file stays small.
     convert("-size", "900x700", "gradient:red-blue", "+dither", "-colors", "16", out("large_900x700.gif"))
     reference("large_900x700.gif")
+    # The same as GIF87a, which the graphics library's own loader draws.
+    convert(out("large_900x700.gif"), "GIF87:" + out("large_900x700_87a.gif"))
+    reference("large_900x700_87a.gif")
     convert("-size", "560x1000", "gradient:yellow-navy", out("tall.png"))
     convert(out("tall.png"), "+dither", "-colors", "20", "-compress", "RLE", out("large_560x1000.bmp"))
     os.remove(out("tall.png"))

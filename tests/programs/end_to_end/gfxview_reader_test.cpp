@@ -222,6 +222,8 @@ std::vector<ShownFile> ShownFiles() {
        "key pgdn\nkey pgdn\nkey right\nkey right\nkey left\nkey right\nkey right\n", 48, 220},
       {"large_560x1000.bmp", byPicture, R::kSixBits, 0, 0, 0, false,
        "key pgdn\nkey up\nkey right\n", 0, 464},
+      {"large_900x700_87a.gif", byPicture, R::kSixBits, 0, 0, 0, false, "key pgdn\nkey right\n", 16,
+       220},
       {"large_560x1000.bmp", byPicture, R::kSixBits, 0, 0, 0, false,
        "key pgdn\nkey pgdn\nkey home\nkey down\n", 0, 16},
   };
