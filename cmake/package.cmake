@@ -11,9 +11,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen editor for small 256-colour p
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Dravik 13 paints pictures of up to 40 by 40 pixels, such as sprites and tiles,
 in 256 colours, on an enlarged grid with a palette of all 256 entries, seven
-tools and six whole-picture commands. It runs on a virtual PC of its own, in a
-window or headless for scripts. The package also holds gfxview, a viewer for
-BMP, PCX and GIF pictures, and gfxdemo, the graphics library scene by scene.")
+tools and six whole-picture commands, and turns them into PNG files and back.
+It runs on a virtual PC of its own, in a window or headless for scripts. The
+package also holds gfxview, a viewer for BMP, PCX, GIF and PNG pictures, and
+gfxdemo, the graphics library scene by scene.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
