@@ -363,16 +363,25 @@ class ScriptWriter:
         """Every character the script types, in order, lower case; other keys
         as a break. A click on the Save menu word opens a prompt the writer
         does not follow, and the keys after it then name the file."""
-        stream = []
+        # Extended keys never reach a name field; space and backspace do.
+        extended = {"f1", "left", "right", "up", "down", "del", "home", "end", "ins", "pgup",
+                    "pgdn"}
+        stream = ""
         for line in self.lines:
             command, _, rest = line.partition(" ")
             if command == "type":
-                stream.append(rest.replace("\\s", " ").replace("\\#", "#").replace("\\\\", "\\"))
+                stream += rest.replace("\\s", " ").replace("\\#", "#").replace("\\\\", "\\")
             elif command == "key" and len(rest) == 1:
-                stream.append(rest)
+                stream += rest
+            elif command == "key" and rest == "space":
+                stream += " "
+            elif command == "key" and rest == "backspace":
+                stream = stream[:-1]
+            elif command == "key" and (rest in extended or rest.startswith("alt+")):
+                continue
             elif command == "key":
-                stream.append("|")
-        return "".join(stream).lower()
+                stream += "|"
+        return stream.lower()
 
     def write(self, steps):
         for _ in range(steps):
