@@ -59,7 +59,7 @@ bool VideoCard::SetBiosMode(uint8_t mode, bool clear) {
       rows_ = uint16_t(height_ / charHeight_);
       cursor_ = {};
       activePage_ = 0;
-      if (clear) std::fill(vram_.begin(), vram_.begin() + (256 << 10), 0);
+      if (clear) vram_.Clear(0, 256 << 10);
       break;
     }
     default:

@@ -44,7 +44,7 @@ VideoCard::VideoCard(const VideoCardConfig& config)
     : config_(config),
       memoryBytes_(std::max(config.memoryBytes, kMinimumMemory)),
       granularityBytes_(GranularityBytes(config.granularityKb)),
-      vram_(size_t(memoryBytes_) + kWindowBytes, 0),
+      vram_(size_t(memoryBytes_) + kWindowBytes),
       textMemory_(kTextMemoryBytes, 0) {}
 
 void VideoCard::Attach(Machine& machine) {
@@ -143,7 +143,7 @@ void VideoCard::EnterVbeMode(const VbeModeSpec& mode, bool clear) {
   charHeight_ = CharHeightFor(mode.height);
   columns_ = mode.width / 8;
   rows_ = mode.height / charHeight_;
-  if (clear) std::fill(vram_.begin(), vram_.end(), 0);
+  if (clear) vram_.Clear();
   MapMemory();
 }
 

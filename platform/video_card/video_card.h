@@ -9,6 +9,7 @@
 #include "platform/video_card/dac.h"
 #include "platform/video_card/vbe_blocks.h"
 #include "platform/video_card/vbe_modes.h"
+#include "platform/zeroed_pages.h"
 
 namespace platform {
 
@@ -128,7 +129,7 @@ class VideoCard {
   uint32_t memoryBytes_;
   uint32_t granularityBytes_;
   Machine* machine_ = nullptr;
-  std::vector<uint8_t> vram_;  // memoryBytes_ and a spill area (see MapVesaWindow)
+  ZeroedPages vram_;  // memoryBytes_ and a spill area (see MapVesaWindow)
   std::vector<uint8_t> textMemory_;
   Dac dac_;
 
