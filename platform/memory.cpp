@@ -5,7 +5,7 @@
 
 namespace platform {
 
-Memory::Memory() : ram_(kSize, 0) {
+Memory::Memory() : ram_(kSize) {
   for (unsigned slot = 0; slot < kSlotCount; ++slot) MapRam(slot);
 }
 

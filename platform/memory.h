@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/far_ptr.h"
+#include "platform/zeroed_pages.h"
 
 namespace platform {
 
@@ -61,10 +62,10 @@ class Memory {
   // Slot mapping, for devices.
   static unsigned SlotOf(uint32_t linear) { return (linear & (kSize - 1)) / kSlotSize; }
   void MapSlot(unsigned slot, const uint8_t* read, uint8_t* write);
-  void MapRam(unsigned slot);            // back to conventional RAM
-  void MapRom(unsigned slot);            // conventional RAM, read-only
-  void Unmap(unsigned slot);             // open bus
-  uint8_t* Ram() { return ram_.data(); } // the RAM behind every slot, by linear address
+  void MapRam(unsigned slot);             // back to conventional RAM
+  void MapRom(unsigned slot);             // conventional RAM, read-only
+  void Unmap(unsigned slot);              // open bus
+  uint8_t* Ram() { return ram_.data(); }  // the RAM behind every slot, by linear address
   const uint8_t* Ram() const { return ram_.data(); }
   // Counts every change of a slot, so fast paths can tell their pointers are stale.
   uint64_t mappingGeneration() const { return generation_; }
@@ -78,7 +79,7 @@ class Memory {
   static Pointer ContiguousSpan(const std::array<Slot, kSlotCount>& slots, Pointer Slot::*which,
                                 uint32_t linear, uint32_t length);
 
-  std::vector<uint8_t> ram_;
+  ZeroedPages ram_;
   std::array<Slot, kSlotCount> slots_{};
   uint64_t generation_ = 0;
 };

@@ -1,7 +1,10 @@
 // The BIOS video services of interrupt 10h: mode set, the text screen and its
 // cursor, the font pointers and the colour-table services.
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/video_card/video_card.h"
@@ -18,6 +21,17 @@ constexpr unsigned kTextPages = 8;
 constexpr uint8_t kNoBiosMode = 0xFF;  // what 0Fh reports while a VBE mode is set
 
 unsigned TextPageBytes(uint16_t columns) { return columns == 40 ? 0x800 : 0x1000; }
+
+// Every cell a blank in the standard attribute: one cell written, then the
+// written part copied onto the rest, doubling each time.
+void BlankCells(std::vector<uint8_t>& cells) {
+  assert(cells.size() % 2 == 0);
+  if (cells.empty()) return;
+  cells[0] = ' ';
+  cells[1] = kBlankAttribute;
+  for (size_t done = 2; done < cells.size(); done *= 2)
+    std::memcpy(cells.data() + done, cells.data(), std::min(done, cells.size() - done));
+}
 
 }  // namespace
 
@@ -42,11 +56,7 @@ bool VideoCard::SetBiosMode(uint8_t mode, bool clear) {
       cursor_ = {};
       activePage_ = 0;
       cursorShape_ = 0x0607;
-      if (clear)
-        for (size_t i = 0; i < textMemory_.size(); i += 2) {
-          textMemory_[i] = ' ';
-          textMemory_[i + 1] = kBlankAttribute;
-        }
+      if (clear) BlankCells(textMemory_);
       break;
     }
     case 0x12:
