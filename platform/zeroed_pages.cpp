@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -39,9 +40,30 @@ void ZeroedPages::Clear(size_t from, size_t length) {
   }
   std::memset(data_ + from, 0, first - from);
   std::memset(data_ + end, 0, from + length - end);
-  // Private anonymous pages given back read as zeros from then on.
-  if (madvise(data_ + first, end - first, MADV_DONTNEED) != 0)
-    std::memset(data_ + first, 0, end - first);
+  ClearPages(first, end);
+}
+
+// Pages in memory are cleared in place, which costs no fault when they are
+// drawn on again; the others (never touched, or swapped out) are given back,
+// and private anonymous pages given back read as zeros from then on.
+void ZeroedPages::ClearPages(size_t first, size_t end) {
+  const size_t page = PageBytes();
+  resident_.resize((end - first) / page);
+  if (mincore(data_ + first, end - first, resident_.data()) != 0) {
+    if (madvise(data_ + first, end - first, MADV_DONTNEED) != 0)
+      std::memset(data_ + first, 0, end - first);
+    return;
+  }
+  size_t run = 0;
+  while (run < resident_.size()) {
+    const bool inMemory = resident_[run] & 1;
+    size_t runEnd = run + 1;
+    while (runEnd < resident_.size() && bool(resident_[runEnd] & 1) == inMemory) ++runEnd;
+    uint8_t* at = data_ + first + run * page;
+    const size_t bytes = (runEnd - run) * page;
+    if (inMemory || madvise(at, bytes, MADV_DONTNEED) != 0) std::memset(at, 0, bytes);
+    run = runEnd;
+  }
 }
 
 }  // namespace platform

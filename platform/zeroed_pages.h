@@ -2,14 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
 // A large buffer that starts as zeros and can be made all zeros again, paid
 // for by the pages in use rather than by its size: pages never written cost
-// nothing, and clearing hands written pages back to the system, which gives
-// zeros again on the next touch. For video memory, where a card has 16 MB and
-// a program draws on a few hundred KB of it.
+// nothing, and clearing touches only the pages in memory. For video memory,
+// where a card has 16 MB and a program draws on a few hundred KB of it.
 class ZeroedPages {
  public:
   explicit ZeroedPages(size_t bytes);
@@ -26,9 +26,12 @@ class ZeroedPages {
   void Clear() { Clear(0, size_); }
 
  private:
+  void ClearPages(size_t first, size_t end);
+
   uint8_t* data_;
   size_t size_;
-  size_t mapped_;  // size_ rounded up to whole pages
+  size_t mapped_;                        // size_ rounded up to whole pages
+  std::vector<unsigned char> resident_;  // one entry a page, for Clear
 };
 
 }  // namespace platform

@@ -36,6 +36,15 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ZeroedPagesClearTest,
                                          ClearCase{100, 10}, ClearCase{4096, kBytes - 4096},
                                          ClearCase{4097, kBytes - 4097}, ClearCase{5, 0}));
 
+// Pages written and pages never touched, side by side, all read as zeros.
+TEST(ZeroedPagesTest, ClearsWrittenPagesAmongUntouchedOnes) {
+  ZeroedPages pages(16 * 4096);
+  for (size_t page : {0, 2, 3, 9, 15}) std::memset(pages.data() + page * 4096, 0x5A, 4096);
+  pages.Clear(0, 16 * 4096);
+  EXPECT_TRUE(
+      std::all_of(pages.data(), pages.data() + 16 * 4096, [](uint8_t b) { return b == 0; }));
+}
+
 TEST(ZeroedPagesTest, ACleanedBufferTakesWritesAgain) {
   ZeroedPages pages(kBytes);
   pages.data()[8192] = 7;
