@@ -73,6 +73,7 @@ class Dos {
 
  private:
   void Serve(Cpu& cpu);
+  std::span<uint8_t> TransferBytes(uint16_t count);
   void WritePsp();
 
   void GetVector(Cpu& cpu);
@@ -101,6 +102,10 @@ class Dos {
   Machine* machine_ = nullptr;
   DosFiles files_;
   std::optional<DosMemory> memory_;
+  // The bytes of one read or write between a file and the program's memory,
+  // kept from call to call so a loader's thousands of row reads make no
+  // allocation each.
+  std::vector<uint8_t> transfer_;
 };
 
 }  // namespace platform

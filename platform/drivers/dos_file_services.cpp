@@ -86,12 +86,17 @@ void Dos::Close(Cpu& cpu) {
   if (DosError error = files_.Close(cpu.bx()); error != DosError::kNone) Fail(cpu, error);
 }
 
+std::span<uint8_t> Dos::TransferBytes(uint16_t count) {
+  if (transfer_.size() < count) transfer_.resize(count);
+  return {transfer_.data(), count};
+}
+
 void Dos::Read(Cpu& cpu) {
   uint16_t handle = cpu.bx();
   if (!files_.IsOpen(handle)) return Fail(cpu, DosError::kInvalidHandle);
   if (!files_.CanRead(handle)) return Fail(cpu, DosError::kAccessDenied);
   if (!BufferBelow1MB(cpu)) return Fail(cpu, DosError::kInvalidMemoryBlock);
-  std::vector<uint8_t> bytes(cpu.cx());
+  std::span<uint8_t> bytes = TransferBytes(cpu.cx());
   DosResult<uint16_t> count = files_.Read(handle, bytes);
   if (!count.ok()) return Fail(cpu, count.error);
   machine_->memory().Write(FarPtr{cpu.ds, cpu.dx()}, bytes.data(), count.value);
@@ -108,7 +113,7 @@ void Dos::Write(Cpu& cpu) {
     return;
   }
   if (!BufferBelow1MB(cpu)) return Fail(cpu, DosError::kInvalidMemoryBlock);
-  std::vector<uint8_t> bytes(cpu.cx());
+  std::span<uint8_t> bytes = TransferBytes(cpu.cx());
   machine_->memory().Read(FarPtr{cpu.ds, cpu.dx()}, bytes.data(), bytes.size());
   DosResult<uint16_t> count = files_.Write(handle, bytes);
   if (!count.ok()) return Fail(cpu, count.error);

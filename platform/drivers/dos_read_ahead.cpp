@@ -9,7 +9,7 @@
 namespace platform {
 
 void DosReadAhead::Start(int64_t at) {
-  if (bytes_.empty()) bytes_.resize(kSize);
+  if (!bytes_) bytes_.reset(new uint8_t[kSize]);
   start_ = at;
   held_ = next_ = 0;
   live_ = true;
@@ -17,7 +17,7 @@ void DosReadAhead::Start(int64_t at) {
 
 size_t DosReadAhead::Take(std::span<uint8_t> into) {
   size_t count = std::min(into.size(), held_ - next_);
-  std::memcpy(into.data(), bytes_.data() + next_, count);
+  std::memcpy(into.data(), bytes_.get() + next_, count);
   next_ += count;
   return count;
 }
@@ -27,7 +27,7 @@ ptrdiff_t DosReadAhead::Fill(int fd) {
   start_ += int64_t(held_);
   held_ = next_ = 0;
   for (;;) {
-    ssize_t got = ::read(fd, bytes_.data(), bytes_.size());
+    ssize_t got = ::read(fd, bytes_.get(), kSize);
     if (got < 0 && errno == EINTR) continue;
     if (got > 0) held_ = size_t(got);
     return got < 0 ? -1 : got;

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace platform {
 
@@ -36,7 +36,9 @@ class DosReadAhead {
   bool MoveTo(int64_t target);
 
  private:
-  std::vector<uint8_t> bytes_;
+  // Made at the first start and left unset: only what the host reads is ever
+  // looked at, and a small file touches only the pages it fills.
+  std::unique_ptr<uint8_t[]> bytes_;
   int64_t start_ = 0;
   size_t held_ = 0;
   size_t next_ = 0;
