@@ -78,15 +78,21 @@ void Machine::FarCall(FarPtr entry, Cpu& cpu) {
   if (service != services_.end()) service->second(cpu);
 }
 
+const Machine::Port* Machine::FindPort(uint16_t number) const {
+  for (const Port& port : ports_)
+    if (port.number == number) return &port;
+  return nullptr;
+}
+
 uint8_t Machine::In(uint16_t port) {
-  auto handlers = ports_.find(port);
-  if (handlers == ports_.end() || !handlers->second.first) return 0xFF;
-  return handlers->second.first();
+  const Port* handlers = FindPort(port);
+  if (!handlers || !handlers->in) return 0xFF;
+  return handlers->in();
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
-  auto handlers = ports_.find(port);
-  if (handlers != ports_.end() && handlers->second.second) handlers->second.second(value);
+  const Port* handlers = FindPort(port);
+  if (handlers && handlers->out) handlers->out(value);
 }
 
 FarPtr Machine::InterruptVector(uint8_t vector) const {
@@ -117,7 +123,13 @@ void Machine::RemoveCallback(FarPtr entry) { services_.erase(entry.Linear()); }
 
 void Machine::InstallPort(uint16_t port, std::function<uint8_t()> in,
                           std::function<void(uint8_t)> out) {
-  ports_[port] = {std::move(in), std::move(out)};
+  for (Port& installed : ports_)
+    if (installed.number == port) {
+      installed.in = std::move(in);
+      installed.out = std::move(out);
+      return;
+    }
+  ports_.push_back({port, std::move(in), std::move(out)});
 }
 
 RescueCopy Machine::KeepRescueCopy(std::string_view stem, std::string_view extension,

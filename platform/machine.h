@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/drivers/dos.h"
 #include "platform/drivers/ems_driver.h"
@@ -98,8 +99,15 @@ class Machine {
   NullHost nullHost_;
   Host* host_;
   std::unordered_map<uint32_t, Service> services_;  // by linear entry address
-  std::unordered_map<uint16_t, std::pair<std::function<uint8_t()>, std::function<void(uint8_t)>>>
-      ports_;
+  struct Port {
+    uint16_t number;
+    std::function<uint8_t()> in;
+    std::function<void(uint8_t)> out;
+  };
+  // A handful (the colour table's and the status port): a look along them
+  // costs less than a hash at every one of a palette's 768 writes.
+  std::vector<Port> ports_;
+  const Port* FindPort(uint16_t number) const;
   Observer interruptObserver_;
   std::function<void(FarPtr, const Cpu&)> farCallObserver_;
   uint16_t nextCallbackOffset_ = 0;
