@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -69,6 +70,13 @@ void PutPixelBytes(uint8_t* at, uint32_t value, uint32_t bytes) {
   for (uint32_t i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
+// The low kBytes bytes of `value`, least significant first, in one store.
+template <uint32_t kBytes>
+void PutPixelBytes(uint8_t* at, uint64_t value) {
+  static_assert(std::endian::native == std::endian::little);
+  std::memcpy(at, &value, kBytes);
+}
+
 // One load: check the signature, bound the header, set the colours, draw the rows.
 class BmpReader {
  public:
@@ -93,6 +101,8 @@ class BmpReader {
     if (!layout) return kUnknownType;
     layout_ = *layout;
     if (header_.bitsPerPixel != 24) ReadColourTable();
+    for (uint32_t index = 0; index < 16; ++index)
+      halves_[index] = pixelSizeCode_ == kPixelSize8 ? index : colours_[index];
     DrawRows(x, y);
     return std::nullopt;
   }
@@ -189,8 +199,8 @@ class BmpReader {
     if (position < file_.length())
       arrived = file_.ReadInto(uint32_t(position), raw.at(), uint16_t(layout_.stride));
     if (arrived < layout_.stride) {
-      std::vector<uint8_t> zeros(layout_.stride - arrived, 0);
-      machine_.memory().Write(raw.at(uint16_t(arrived)), zeros.data(), zeros.size());
+      zeros_.resize(layout_.stride, 0);
+      machine_.memory().Write(raw.at(uint16_t(arrived)), zeros_.data(), layout_.stride - arrived);
     }
   }
 
@@ -205,28 +215,85 @@ class BmpReader {
     machine_.memory().Read(raw.at(), rowBytes_.data(), layout_.stride);
     for (uint32_t first = columns_.first; first < columns_.end; first += kPieceColumns) {
       const uint32_t end = std::min(columns_.end, first + kPieceColumns);
-      for (uint32_t column = first; column < end; ++column)
-        PutPixelBytes(&converted_[size_t(column - first) * pixelBytes_], Pixel(column),
-                      pixelBytes_);
+      ConvertPiece(first, end);
       machine_.memory().Write(piece.at(), converted_.data(), size_t(end - first) * pixelBytes_);
       library_.PutRow(screenY, int16_t(x + first), int16_t(x + end - 1), piece.at().offset,
                       piece.segment());
     }
   }
 
+  // Columns [first, end) of the row just read, as screen pixels from the
+  // start of converted_; the pixel's size and the file's depth are settled
+  // once for the piece, not at every pixel.
+  void ConvertPiece(uint32_t first, uint32_t end) {
+    switch (pixelBytes_) {
+      case 1:
+        return ConvertPiece<1>(first, end);
+      case 2:
+        return ConvertPiece<2>(first, end);
+      case 4:
+        return ConvertPiece<4>(first, end);
+      default:
+        for (uint32_t column = first; column < end; ++column)
+          PutPixelBytes(&converted_[size_t(column - first) * pixelBytes_], Pixel(column),
+                        pixelBytes_);
+    }
+  }
+
+  template <uint32_t kBytes>
+  void ConvertPiece(uint32_t first, uint32_t end) {
+    uint8_t* out = converted_.data();
+    const uint8_t* row = rowBytes_.data();
+    const uint32_t* colours = colours_.data();
+    uint32_t column = first;
+    switch (header_.bitsPerPixel) {
+      case 4: {
+        // Two pixels a byte, the high half first.
+        const uint32_t* half = halves_.data();
+        if (column % 2 == 1 && column < end)
+          PutPixelBytes<kBytes>(out, half[row[column / 2] & 0x0F]), ++column, out += kBytes;
+        for (; column + 1 < end; column += 2, out += 2 * kBytes)
+          PutPixelBytes<2 * kBytes>(out, PixelPair<kBytes>(half, row[column / 2]));
+        if (column < end) PutPixelBytes<kBytes>(out, half[row[column / 2] >> 4]);
+        return;
+      }
+      case 8:
+        for (; column + 4 <= end; column += 4, out += 4 * kBytes) {
+          PutPixelBytes<kBytes>(out, colours[row[column]]);
+          PutPixelBytes<kBytes>(out + kBytes, colours[row[column + 1]]);
+          PutPixelBytes<kBytes>(out + 2 * kBytes, colours[row[column + 2]]);
+          PutPixelBytes<kBytes>(out + 3 * kBytes, colours[row[column + 3]]);
+        }
+        for (; column < end; ++column, out += kBytes)
+          PutPixelBytes<kBytes>(out, colours[row[column]]);
+        return;
+      default:
+        for (; column < end; ++column, out += kBytes)
+          PutPixelBytes<kBytes>(out, TrueColour(row + size_t(column) * 3));
+        return;
+    }
+  }
+
+  template <uint32_t kBytes>
+  static uint64_t PixelPair(const uint32_t* half, uint8_t both) {
+    return uint64_t(half[both >> 4]) | uint64_t(half[both & 0x0F]) << (8 * kBytes);
+  }
+
   // The screen pixel for one column of the row just read.
   uint32_t Pixel(uint32_t column) const {
     switch (header_.bitsPerPixel) {
-      case 4: {
-        const uint8_t both = rowBytes_[column / 2];
-        const uint8_t index = column % 2 == 0 ? both >> 4 : both & 0x0F;
-        return pixelSizeCode_ == kPixelSize8 ? index : colours_[index];
-      }
+      case 4:
+        return Colour4(rowBytes_.data(), column);
       case 8:
         return colours_[rowBytes_[column]];
       default:
         return TrueColour(&rowBytes_[size_t(column) * 3]);
     }
+  }
+
+  uint32_t Colour4(const uint8_t* row, uint32_t column) const {
+    const uint8_t both = row[column / 2];
+    return halves_[column % 2 == 0 ? both >> 4 : both & 0x0F];
   }
 
   uint32_t TrueColour(const uint8_t* bgr) const {
@@ -255,8 +322,10 @@ class BmpReader {
   Columns columns_;
   uint32_t pixelBytes_ = 1;
   std::array<uint32_t, 256> colours_{};
+  std::array<uint32_t, 16> halves_{};  // the pixel each half of a 4-bit byte stands for
   std::vector<uint8_t> rowBytes_;
   std::vector<uint8_t> converted_;
+  std::vector<uint8_t> zeros_;  // what a row the file lacks reads as
 };
 
 std::string WithoutTrailingBlanks(const std::string& name) {

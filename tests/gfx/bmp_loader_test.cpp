@@ -91,6 +91,35 @@ TEST_F(BmpLoaderTest, IndexedAndTrueColourPicturesOnA32BitScreenAreExactlyWhatIm
   }
 }
 
+// A picture cut at the left edge by an odd or an even count of columns shows
+// the rest exactly as it would uncut, on every depth: in 4-bit rows two
+// pixels share a byte, and the cut may split one.
+TEST_F(BmpLoaderTest, APictureCutAtTheLeftEdgeShowsTheRestAsUncut) {
+  const ValidPicture pictures[] = {{"bmp/width9_4bit.bmp", 9, 4},
+                                   {"bmp/width10_4bit.bmp", 10, 4},
+                                   {"bmp/plasma_13x7_8bit.bmp", 13, 7},
+                                   {"bmp/width7_24bit.bmp", 7, 3}};
+  for (const ValidPicture& picture : pictures)
+    for (int16_t bits : {8, 15, 32})
+      for (int cut : {1, 2, 3}) {
+        Screen(bits);
+        Load(Install(picture.file), 0, 5);
+        std::vector<uint32_t> uncut;
+        for (int row = 0; row < picture.height; ++row)
+          for (int column = cut; column < picture.width; ++column)
+            uncut.push_back(Stored(column, 5 + row));
+        Screen(bits);
+        Load(Install(picture.file), int16_t(-cut), 5);
+        std::vector<uint32_t> shown;
+        for (int row = 0; row < picture.height; ++row)
+          for (int column = cut; column < picture.width; ++column)
+            shown.push_back(Stored(column - cut, 5 + row));
+        EXPECT_EQ(shown, uncut) << picture.file << " on " << bits << " bits, cut by " << cut;
+        EXPECT_EQ(ChangedOutside(0, 5, picture.width - cut, picture.height), 0)
+            << picture.file << " on " << bits << " bits, cut by " << cut;
+      }
+}
+
 TEST_F(BmpLoaderTest, TrueColourPixelsOn32BitsCarryTheByte20h) {
   Screen(32);
   Load(Install("bmp/two_pixels_24bit.bmp"));
