@@ -24,11 +24,12 @@ namespace fuzz {
 
 enum class Loader { kBmp, kPcx, kGif };
 
-// The PC's current folder, a scratch folder of this process, removed at exit.
+// The PC's current folder, a scratch folder of this process, removed at exit:
+// in memory where the system has a folder for that, so an input costs no disk
+// work.
 class ScratchFolder {
  public:
-  ScratchFolder()
-      : path_(std::filesystem::temp_directory_path() / ("d13-fuzz-" + std::to_string(::getpid()))) {
+  ScratchFolder() : path_(Base() / ("d13-fuzz-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(path_);
   }
   ~ScratchFolder() {
@@ -38,6 +39,13 @@ class ScratchFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  static std::filesystem::path Base() {
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0)
+      return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+  }
+
   std::filesystem::path path_;
 };
 
@@ -67,7 +75,11 @@ inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
                            : loader == Loader::kPcx ? "input.pcx"
                                                     : "input.gif";
   {
-    std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
+    // A new file each time: a file cut short and written again costs the
+    // file system more than one made afresh.
+    std::error_code ignored;
+    std::filesystem::remove(Folder() / name, ignored);
+    std::ofstream out(Folder() / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   static constexpr int16_t kDepths[] = {8, 15, 16, 32};
