@@ -47,7 +47,10 @@ Editor::Editor(platform::Machine& machine, video::Library& library, gfx::Service
       library_(library),
       services_(services),
       screen_(library),
-      speckleRandom_(speckleSeed) {}
+      speckleRandom_(speckleSeed) {
+  // Until start-up sets it, the history starts from the empty first grid.
+  history_.Reset(SnapshotOf(state_.BackupCells, state_.GridWidth, state_.GridHeight));
+}
 
 void Editor::StartEditor() {
   StartUp();

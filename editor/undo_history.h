@@ -34,6 +34,7 @@ class UndoHistory {
  public:
   static constexpr size_t kStepLimit = 1000;
 
+  // Starts from an empty picture of no cells; Reset gives the real one.
   explicit UndoHistory(size_t stepLimit = kStepLimit);
 
   // Forgets every step; `current` is the picture on the grid.
