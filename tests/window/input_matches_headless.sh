@@ -19,7 +19,7 @@ steps=(
   "move 150 150" "press right" "release right"
   "key a" "key Z" "key space" "key f1" "key f12" "key home" "key pgdn" "key del"
   "key esc" "key enter" "key backspace" "key tab" "key left" "key left"
-  "key ctrl+z" "key ctrl+shift+z" "key ctrl+y"
+  "key ctrl+z" "key ctrl+shift+z" "key ctrl+y" "key alt+x" "key alt+1"
   "move 319 199" "press left" "release left"
   "move 0 0" "press left" "release left"
   "move 160 20"

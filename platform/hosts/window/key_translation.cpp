@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/drivers/keyboard.h"
+#include "platform/hosts/key_codes.h"
 
 namespace platform::window {
 namespace {
@@ -119,6 +120,14 @@ std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16
   bool ctrlOnly = (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_MODE));
   if (ctrlOnly && key >= SDLK_a && key <= SDLK_z)
     return PcKey{uint8_t(key - SDLK_a + 1), PcScanCode(where)};
+  // The left Alt with a key of the main block; the right one may be AltGr,
+  // which types text of its own.
+  bool leftAltOnly = (modifiers & KMOD_LALT) && !(modifiers & (KMOD_CTRL | KMOD_RALT | KMOD_MODE));
+  if (leftAltOnly && key > 0x20 && key < 0x7F) {
+    const char character = char(key);
+    if (auto pc = KeyWithModifiers(std::string_view(&character, 1), Modifiers{.alt = true}))
+      return PcKey{pc->ascii, pc->scan};
+  }
   return std::nullopt;
 }
 

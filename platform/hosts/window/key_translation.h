@@ -17,7 +17,8 @@ struct PcKey {
 };
 
 // The PC key for a key press that types no text: Enter, Backspace, Esc, Tab,
-// the extended keys, Ctrl with a letter. Keys that type text give nothing here
+// the extended keys, Ctrl with a letter, the left Alt with a letter, digit or
+// sign (whose text the host then drops). Keys that type text give nothing here
 // (their characters come as text, as the desktop's layout typed them), nor do
 // keys the PC keyboard has no code for.
 std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16_t modifiers);

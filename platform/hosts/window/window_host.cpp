@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/hosts/window/frame_log.h"
 #include "platform/hosts/window/frame_pacer.h"
@@ -127,6 +128,8 @@ class WindowHost final : public Host {
         machine.keyboard().SetShiftFlags(window::PcShiftFlags(event.key.keysym.mod));
         break;
       case SDL_TEXTINPUT:
+        // The letter of an Alt or Ctrl key that already gave its PC code.
+        if (std::exchange(dropText_, false)) break;
         for (window::PcKey key : window::KeysFromText(event.text.text, lastScan_))
           TypeKey(machine, key, window::PcShiftFlags(SDL_GetModState()));
         pacer_.NoteInput(Clock::now());
@@ -155,8 +158,9 @@ class WindowHost final : public Host {
     machine.keyboard().SetShiftFlags(held);
     // The text this key types, if any, follows as its own event.
     lastScan_ = window::PcScanCode(key.scancode);
-    if (auto pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod))
-      TypeKey(machine, *pc, held);
+    const std::optional<window::PcKey> pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod);
+    if (pc) TypeKey(machine, *pc, held);
+    dropText_ = pc && key.sym > 0x20 && key.sym < 0x7F;
   }
 
   void OnPointerAt(int x, int y) {
@@ -239,6 +243,7 @@ class WindowHost final : public Host {
   uint16_t buttons_ = 0;
   bool closeAsked_ = false;  // the window's close button, not a signal
   uint8_t lastScan_ = 0;
+  bool dropText_ = false;  // the key press just taken types no text
   int pollsSinceStep_ = kPollsPerMouseStep;
 };
 
