@@ -203,32 +203,44 @@ TEST_F(UserDay, ReadOnlyFolderRefusesSaveAndDumpAndTheExitLeavesARescueCopy) {
                          copies[0].string() + "\n" + kGoodbye);
 }
 
+// A 64 KB file system of its own in the work folder, filled until `free`
+// bytes are left; unmounted at the end. Mounting needs root: where it fails
+// the test is skipped (the DOS layer's fault switch covers the same ground in
+// keeping_pictures_test).
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ =
+        ::geteuid() == 0 &&
+        std::system(
+            ("mount -t tmpfs -o size=64k tmpfs '" + at_.string() + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount '" + at_.string() + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+  uint64_t FillLeaving(uint64_t free) {
+    const std::string filler(4096, 'x');
+    for (int i = 0; fs::space(at_).available > free; ++i)
+      std::ofstream(at_ / ("filler" + std::to_string(i)), std::ios::binary) << filler;
+    return fs::space(at_).available;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
 // The small-disk case: a 64 KB file system, user.gfx a picture and temp.gfx
 // a link to it, 12 KB left free, a 40 by 40 picture filled, "q". The link's
-// target takes the whole new picture and the link stays a link. Where no file
-// system can be mounted here the DOS layer's fault switch covers the same
-// ground (keeping_pictures_test).
+// target takes the whole new picture and the link stays a link.
 TEST_F(UserDay, TempGfxLinkedOnANearlyFullSmallDisk) {
-  const fs::path disk = fs::path(work()) / "disk";
-  fs::create_directories(disk);
-  if (::geteuid() != 0 ||
-      std::system(
-          ("mount -t tmpfs -o size=64k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "cannot mount a small file system here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { std::system(("umount '" + at.string() + "'").c_str()); }
-  } unmount{disk};
-  const std::string user = PictureFile(16, 16, {{0, 0, 7}});
-  std::ofstream(disk / "user.gfx", std::ios::binary) << user;
-  // Filler until 12 KB are left.
-  const std::string filler(4096, 'x');
-  for (int i = 0;; ++i) {
-    const auto space = fs::space(disk);
-    if (space.available <= 12 * 1024) break;
-    std::ofstream(disk / ("filler" + std::to_string(i)), std::ios::binary) << filler;
-  }
-  ASSERT_EQ(fs::space(disk).available, 12u * 1024);
+  const fs::path disk = work() / "disk";
+  SmallDisk small(disk);
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  std::ofstream(disk / "user.gfx", std::ios::binary) << PictureFile(16, 16, {{0, 0, 7}});
+  ASSERT_EQ(small.FillLeaving(12 * 1024), 12u * 1024);
   fs::create_symlink("user.gfx", disk / "temp.gfx");
   const std::string growTo40 = "type " + std::string(24, ']') + "\\r\n";
   const Result run = Run("key g\n" + growTo40 + growTo40 + "key f\nkey q\n", "", "", disk);
@@ -236,6 +248,29 @@ TEST_F(UserDay, TempGfxLinkedOnANearlyFullSmallDisk) {
   EXPECT_TRUE(fs::is_symlink(disk / "temp.gfx"));
   EXPECT_EQ(ReadAll(disk / "user.gfx"), Filled(40, 40, 25));
   EXPECT_TRUE(RescueCopies().empty());
+}
+
+// A disk with no room at all: temp.gfx stays as it was, nothing is left
+// beside it, and the picture is in the rescue copy that standard output names.
+TEST_F(UserDay, AFullDiskSendsThePictureToARescueCopy) {
+  const fs::path disk = work() / "disk";
+  SmallDisk small(disk);
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  const std::string old = PictureFile(16, 16, {{2, 2, 9}});
+  std::ofstream(disk / "temp.gfx", std::ios::binary) << old;
+  small.FillLeaving(0);
+  const Result run = Run("key f\nkey q\n", "", "", disk);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadAll(disk / "temp.gfx"), old);
+  const std::vector<fs::path> copies = RescueCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadAll(copies[0]), Filled(16, 16, 25));
+  EXPECT_EQ(run.out, "temp.gfx was not written (Disk full); the picture is kept in " +
+                         copies[0].string() + "\n" + kGoodbye);
+  for (const auto& entry : fs::directory_iterator(disk)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "temp.gfx" || name.starts_with("filler")) << name;
+  }
 }
 
 TEST_F(UserDay, ANameLongerThanTheDosCommandLineIsRefused) {
