@@ -223,6 +223,13 @@ TEST_F(EditorStartTest, TheUsersPicturesFolderAndDravik13HomeAreHonoured) {
   EXPECT_EQ(Entries(root_ / "home/Bilder/Dravik13"),
             (std::vector<std::string>{"grey.pal", "ramps.pal", "temp.gfx"}));
 
+  // An absolute folder, as the desktop may write it, outside the home folder.
+  std::ofstream(root_ / "home/.config/user-dirs.dirs")
+      << "XDG_PICTURES_DIR=\"" << (root_ / "shared pictures").string() << "\"\n";
+  ASSERT_EQ(Run({}, "key q\n", {}, (root_ / "home").string()).status, 0);
+  EXPECT_EQ(Entries(root_ / "shared pictures/Dravik13"),
+            (std::vector<std::string>{"grey.pal", "ramps.pal", "temp.gfx"}));
+
   const fs::path mine = root_ / "mine";
   ASSERT_EQ(Run({}, "key q\n", {{"DRAVIK13_HOME", mine.string()}}).status, 0);
   EXPECT_EQ(Entries(mine), (std::vector<std::string>{"grey.pal", "ramps.pal", "temp.gfx"}));
