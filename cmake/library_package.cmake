@@ -109,5 +109,9 @@ install(FILES ${D13_PC_FILES} DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CO
 # In the Debian packages the library is a package of its own.
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME dravik13-dev)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libdevel)
+# A windowed program built against the library loads the window module that
+# the programs' package installs, so the two come in matching versions.
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS
+    "dravik13 (= ${PROJECT_VERSION}-1)")
 set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
     "Dravik 13 graphics library: headers, static libraries, CMake and pkg-config files")
