@@ -320,6 +320,11 @@ class Library {
   // One row of a text cell: the pixels, and which of them are not transparent.
   void PrepareGlyphRows(Color foreground, Color background);
   void StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t* shown, uint32_t count);
+  // An 8-pixel cell wholly inside the surface's columns, both colours shown:
+  // its rows inside the surface from the glyph rows, top to bottom.
+  template <uint32_t Size>
+  void DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint8_t* glyphBytes,
+                     int32_t cellHeight);
 
   // Single pixels along a path (lines, circle outlines), clipped one by one;
   // the window is looked up again only when the path enters another bank.

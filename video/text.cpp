@@ -90,6 +90,20 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
             ? memory.ReadableSpan(platform::FarPtr{state_.fontSegment, glyph}, uint32_t(cellHeight))
             : nullptr;
     const bool narrow = cellWidth <= 8;
+    if (cellWidth == 8 && first == 0 && last == 7 && foregroundShown && backgroundShown) {
+      // Whole cells in both colours: every row one store of its eight pixels.
+      switch (size) {
+        case 1:
+          DrawWholeCell<1>(cellX, y, glyph, glyphBytes, cellHeight);
+          continue;
+        case 2:
+          DrawWholeCell<2>(cellX, y, glyph, glyphBytes, cellHeight);
+          continue;
+        default:
+          DrawWholeCell<4>(cellX, y, glyph, glyphBytes, cellHeight);
+          continue;
+      }
+    }
     for (int32_t line = 0; line < cellHeight; ++line) {
       const int32_t rowY = y + line;
       if (uint32_t(rowY) >= state_.height) continue;
@@ -114,6 +128,31 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
       }
       StoreCellRow(linear, row.data() + size_t(first) * size, shown.data() + first, count);
     }
+  }
+}
+
+template <uint32_t Size>
+void Library::DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint8_t* glyphBytes,
+                            int32_t cellHeight) {
+  const platform::Memory& memory = machine_.memory();
+  const uint8_t* pixels = glyphRows_.pixels.data();
+  const int32_t top = std::max<int32_t>(y, 0);
+  const int32_t bottom = std::min<int32_t>(y + cellHeight, int32_t(state_.height)) - 1;
+  if (top > bottom) return;
+  HeldBank held;
+  DownwardWalk rows = WalkDown(int16_t(cellX), int16_t(top));
+  for (int32_t rowY = top;; ++rowY) {
+    const int32_t line = rowY - y;
+    const uint8_t bits =
+        glyphBytes ? glyphBytes[line]
+                   : memory.Read8(platform::FarPtr{state_.fontSegment, uint16_t(glyph + line)});
+    const uint8_t* row = pixels + size_t(bits) * 8 * Size;
+    if (uint8_t* at = HeldRow(held, rows.linear, 8 * Size))
+      std::memcpy(at, row, 8 * Size);
+    else
+      StoreBytes(rows.linear, row, 8 * Size);
+    if (rowY == bottom) break;
+    rows.Next();
   }
 }
 
