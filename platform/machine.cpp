@@ -68,8 +68,16 @@ void Machine::Interrupt(uint8_t vector, const RegisterRecord& in, RegisterRecord
 
 void Machine::Interrupt(uint8_t vector, Cpu& cpu) {
   if (interruptObserver_) interruptObserver_(vector, cpu);
-  auto service = services_.find(InterruptVector(vector).Linear());
-  if (service != services_.end()) service->second(cpu);
+  // The vector is read at every call, as a program may have pointed it
+  // elsewhere; what lies behind an entry is remembered until the services
+  // change.
+  const uint32_t linear = InterruptVector(vector).Linear();
+  VectorCache& cached = vectorCache_[vector];
+  if (cached.linear != linear) {
+    auto service = services_.find(linear);
+    cached = {linear, service != services_.end() ? &service->second : nullptr};
+  }
+  if (cached.service) (*cached.service)(cpu);
 }
 
 void Machine::FarCall(FarPtr entry, Cpu& cpu) {
@@ -109,6 +117,7 @@ void Machine::InstallInterrupt(uint8_t vector, FarPtr at, Service service) {
 
 void Machine::InstallEntry(FarPtr at, Service service) {
   services_[at.Linear()] = std::move(service);
+  vectorCache_.fill({});
 }
 
 FarPtr Machine::AddCallback(Service service) {
@@ -119,7 +128,10 @@ FarPtr Machine::AddCallback(Service service) {
   return entry;
 }
 
-void Machine::RemoveCallback(FarPtr entry) { services_.erase(entry.Linear()); }
+void Machine::RemoveCallback(FarPtr entry) {
+  services_.erase(entry.Linear());
+  vectorCache_.fill({});
+}
 
 void Machine::InstallPort(uint16_t port, std::function<uint8_t()> in,
                           std::function<void(uint8_t)> out) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -99,6 +100,11 @@ class Machine {
   NullHost nullHost_;
   Host* host_;
   std::unordered_map<uint32_t, Service> services_;  // by linear entry address
+  struct VectorCache {
+    uint32_t linear = ~0u;  // where the vector pointed at the last call
+    Service* service = nullptr;
+  };
+  std::array<VectorCache, 256> vectorCache_{};
   struct Port {
     uint16_t number;
     std::function<uint8_t()> in;
