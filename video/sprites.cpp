@@ -137,6 +137,20 @@ void Library::PutSpriteRows(const SpriteRows& rows, const uint8_t* whole, BlockB
   const uint32_t line = state_.bytesPerLine, size = state_.bytesPerPixel;
   const uint32_t bytes = rows.columns * size;
   uint32_t linear = rows.linear, source = rows.source;
+  if constexpr (!std::is_void_v<Pixel>) {
+    // A sprite wholly inside one bank: the window looked at once, then row
+    // after row with nothing but the pixels.
+    const uint64_t end = uint64_t(linear) + uint64_t(rows.count - 1) * line + bytes;
+    if (whole && key >= 0 && linear >> 16 == (end - 1) >> 16) {
+      if (uint8_t* destination = WritableRow(linear, uint32_t(end - linear))) {
+        const uint8_t* pixels = whole + source;
+        for (uint32_t row = 0; row < rows.count;
+             ++row, destination += line, pixels += rows.rowBytes)
+          StoreKeyed<Pixel>(destination, pixels, rows.columns, uint32_t(key));
+        return;
+      }
+    }
+  }
   HeldBank held;
   for (uint32_t row = 0; row < rows.count; ++row, linear += line, source += rows.rowBytes) {
     const uint8_t* pixels = whole ? whole + source : block.Read(source, bytes);
