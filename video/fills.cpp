@@ -20,6 +20,18 @@ uint32_t FillPatternOf(uint32_t packed, uint16_t bytesPerPixel) {
   }
 }
 
+// The two ends of `count` rows a line apart, from `row` down; where the row
+// after them starts.
+template <uint32_t Size>
+uint8_t* StoreBoxSides(uint8_t* row, uint32_t line, uint32_t rowBytes, uint32_t count,
+                       uint32_t value) {
+  for (uint32_t i = 0; i < count; ++i, row += line) {
+    std::memcpy(row, &value, Size);
+    std::memcpy(row + rowBytes - Size, &value, Size);
+  }
+  return row;
+}
+
 }  // namespace
 
 void Library::FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
@@ -96,6 +108,40 @@ void Library::DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, 
   outer = held;
 }
 
+// An outline wholly on the surface and in one bank, through the window
+// looked at once; false, with nothing drawn, for any other.
+bool Library::DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
+                               uint32_t pattern) {
+  const uint32_t size = state_.bytesPerPixel;
+  if (x1 < 0 || y1 < 0 || x2 >= int32_t(state_.width) || y2 >= int32_t(state_.height) ||
+      y2 - y1 < 2 || (size != 1 && size != 2 && size != 4) ||
+      uint32_t(uint16_t(y1 + state_.yOrigin)) + uint32_t(y2 - y1) > 0xFFFF)
+    return false;
+  const uint32_t first = LinearAddress(x1, y1);
+  const uint32_t rowBytes = uint32_t(x2 - x1 + 1) * size;
+  const uint64_t end = uint64_t(first) + uint64_t(y2 - y1) * state_.bytesPerLine + rowBytes;
+  if (first >> 16 != (end - 1) >> 16) return false;
+  uint8_t* top = WritableRow(first, uint32_t(end - first));
+  if (!top) return false;
+  const uint32_t line = state_.bytesPerLine;
+  FillPattern(top, pattern, rowBytes);
+  uint8_t* row = top + line;
+  const uint32_t sides = uint32_t(y2 - y1 - 1);
+  switch (size) {
+    case 1:
+      row = StoreBoxSides<1>(row, line, rowBytes, sides, value);
+      break;
+    case 2:
+      row = StoreBoxSides<2>(row, line, rowBytes, sides, value);
+      break;
+    default:
+      row = StoreBoxSides<4>(row, line, rowBytes, sides, value);
+      break;
+  }
+  FillPattern(row, pattern, rowBytes);
+  return true;
+}
+
 void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -105,6 +151,7 @@ void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colo
   const uint32_t pattern = FillPatternOf(value, state_.bytesPerPixel);
   const int32_t width = state_.width, height = state_.height;
   const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
+  if (DrawBoxInOneBank(x1, y1, x2, y2, value, pattern)) return;
   HeldBank held;
   auto edgeRow = [&](int16_t y) {
     if (right < 0 || left >= width || uint16_t(y) >= height) return;

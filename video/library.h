@@ -258,6 +258,8 @@ class Library {
   }
   void SelectVesaBank(uint16_t bank);
   void MapEmsBank(uint16_t bank);
+  bool DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
+                        uint32_t pattern);
   // The two sides of an outline, rows top to bottom, each row's left end first.
   template <uint32_t Size>
   void DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, bool leftShown,
