@@ -1,7 +1,9 @@
 // W11: the 640x480 8-bit screen saved as a BMP file, ours beside SDL2's
-// SDL_SaveBMP of the same indices, each into a folder of its own.
+// SDL_SaveBMP of the same indices, plain and made as durable as ours (synced,
+// renamed into place, the folder synced), each into a folder of its own.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,13 +78,30 @@ struct Sdl {
   }
   ~Sdl() { SDL_FreeSurface(screen); }
   bool Save() { return SDL_SaveBMP(screen, (Folder() / "sdl.bmp").c_str()) == 0; }
+  // The same file made as durable as ours makes it: written under another
+  // name, its bytes synced, renamed over the old one, and the folder synced.
+  bool SaveDurably() {
+    const std::filesystem::path temporary = Folder() / "sdl-durable.bmp.new";
+    if (SDL_SaveBMP(screen, temporary.c_str()) != 0) return false;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = ::fsync(fd) == 0;
+    synced = ::close(fd) == 0 && synced;
+    if (!synced || ::rename(temporary.c_str(), (Folder() / "sdl-durable.bmp").c_str()) != 0)
+      return false;
+    int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    synced = ::fsync(folder) == 0;
+    return ::close(folder) == 0 && synced;
+  }
   SDL_Surface* screen;
 };
 
 // Both files hold the same indices, bottom row first.
 bool CheckResults(Ours& ours, Sdl& sdl) {
-  if (!ours.Save() || !sdl.Save()) return false;
+  if (!ours.Save() || !sdl.Save() || !sdl.SaveDurably()) return false;
   std::vector<uint8_t> a = FileBytes(Folder() / "ours.bmp"), b = FileBytes(Folder() / "sdl.bmp");
+  if (FileBytes(Folder() / "sdl-durable.bmp") != b) return false;
   if (a.size() != 1078u + kWidth * kHeight || b.size() < 54) return false;
   uint32_t bOffset = uint32_t(b[10] | b[11] << 8 | b[12] << 16 | b[13] << 24);
   if (b.size() != bOffset + size_t(kWidth) * kHeight) return false;
@@ -118,6 +137,14 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("W11_save_bmp/SDL2",
                                [&](benchmark::State& state) {
                                  for (auto _ : state) benchmark::DoNotOptimize(sdl->Save());
+                                 state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+                               })
+      ->MinTime(0.5)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("W11_save_bmp/SDL2 + fsync + rename",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) benchmark::DoNotOptimize(sdl->SaveDurably());
                                  state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
                                })
       ->MinTime(0.5)
