@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -36,6 +37,15 @@ constexpr uint32_t kLongestText = 0x10000;
 // A user font record holds 256 glyphs of at most this many rows after its
 // two header words; a taller height would index glyphs past the record.
 constexpr int16_t kUserFontRows = 16;
+
+// For each glyph byte, byte i all ones where column i (bit 7 - i) is set.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+  std::array<uint64_t, 256> spread{};
+  for (uint32_t bits = 0; bits < 256; ++bits)
+    for (uint32_t column = 0; column < 8; ++column)
+      spread[bits] |= uint64_t(bits >> (7 - column) & 1) * (uint64_t(0xFF) << (8 * column));
+  return spread;
+}();
 
 }  // namespace
 
@@ -166,6 +176,21 @@ void Library::PrepareGlyphRows(Color foreground, Color background) {
   rows.pixels.resize(256 * 8 * size);
   rows.shown.resize(256 * 8);
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
+  if (size == 1) {
+    // Eight pixels and eight flags a row as two words: each glyph bit spread
+    // to a byte of ones picks the foreground's byte or the background's.
+    const uint64_t ones = 0x0101010101010101ull;
+    const uint64_t front = (foregroundValue & 0xFF) * ones, back = (backgroundValue & 0xFF) * ones;
+    const uint64_t frontShown = foreground >= 0 ? ones : 0, backShown = background >= 0 ? ones : 0;
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+      const uint64_t set = kSpreadBits[bits];
+      const uint64_t pixels = (front & set) | (back & ~set);
+      const uint64_t shown = (frontShown & set) | (backShown & ~set);
+      std::memcpy(rows.pixels.data() + bits * 8, &pixels, 8);
+      std::memcpy(rows.shown.data() + bits * 8, &shown, 8);
+    }
+    return;
+  }
   for (uint32_t bits = 0; bits < 256; ++bits)
     for (uint32_t column = 0; column < 8; ++column) {
       const bool set = bits >> (7 - column) & 1;
