@@ -343,7 +343,12 @@ DosError DosFiles::Close(uint16_t number) {
       result = Replace(*handle);
     }
   }
+  // The read-ahead bytes stay with the handle number, for the next file
+  // opened on it: most programs open, read and close one file after another.
+  DosReadAhead ahead = std::move(handle->ahead);
+  ahead.Drop();
   *handle = Handle{};
+  handle->ahead = std::move(ahead);
   return result;
 }
 
