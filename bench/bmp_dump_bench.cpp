@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -125,31 +126,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "results differ: nothing timed\n");
     return 1;
   }
-  auto bytes = int64_t(1078 + bench::kWidth * bench::kHeight);
-  benchmark::RegisterBenchmark("W11_save_bmp/ours",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state) benchmark::DoNotOptimize(ours->Save());
-                                 state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-                               })
-      ->MinTime(0.5)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark("W11_save_bmp/SDL2",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state) benchmark::DoNotOptimize(sdl->Save());
-                                 state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-                               })
-      ->MinTime(0.5)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark("W11_save_bmp/SDL2 + fsync + rename",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state) benchmark::DoNotOptimize(sdl->SaveDurably());
-                                 state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-                               })
-      ->MinTime(0.5)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
+  const auto bytes = int64_t(1078 + bench::kWidth * bench::kHeight);
+  auto save = [bytes](const char* name, std::function<bool()> pass) {
+    benchmark::RegisterBenchmark(name,
+                                 [bytes, pass](benchmark::State& state) {
+                                   for (auto _ : state) benchmark::DoNotOptimize(pass());
+                                   state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+                                 })
+        ->MinTime(0.5)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  };
+  save("W11_save_bmp/ours", [&] { return ours->Save(); });
+  save("W11_save_bmp/SDL2", [&] { return sdl->Save(); });
+  save("W11_save_bmp/SDL2 + fsync + rename", [&] { return sdl->SaveDurably(); });
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   sdl.reset();
