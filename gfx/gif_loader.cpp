@@ -68,8 +68,13 @@ class PixelPlacement {
   // Past the last pixel of the image: nothing more belongs to it.
   bool complete() const { return complete_; }
 
-  void Advance() {
-    if (++x_ < right_) return;
+  // Pixels left in the current row.
+  uint32_t rowLeft() const { return right_ - x_; }
+
+  // count pixels onwards, at most the rest of the row.
+  void Advance(uint32_t count) {
+    x_ += count;
+    if (x_ < right_) return;
     x_ = left_;
     y_ += interlaced_ ? kPasses[pass_].step : 1;
     if (y_ < bottom_) return;
@@ -134,6 +139,87 @@ class CodeReader {
 struct ImageDescriptor {
   uint32_t left = 0, top = 0, width = 0, height = 0;
   uint8_t flags = 0;
+};
+
+// The decoded colours, put where they belong within the limits. On a screen
+// that takes whole rows, each image row is gathered here and handed over in
+// two pieces: its first pixel as soon as it is decoded, so the row before goes
+// out exactly when a pixel at a time would send it, then the rest once the row
+// is complete or decoding stops. Elsewhere each pixel is put as it comes.
+class ImageRows {
+ public:
+  ImageRows(PixelRows& rows, video::Library& library, const ImageDescriptor& image, int16_t limitX,
+            int16_t limitY)
+      : rows_(rows),
+        library_(library),
+        placement_(image.left, image.top, image.width, image.height,
+                   image.flags & gif::kInterlacedFlag),
+        left_(int32_t(image.left)),
+        limitX_(limitX),
+        limitY_(limitY) {
+    if (rows_.active()) row_.resize(image.width);
+  }
+  ~ImageRows() {
+    if (!placement_.complete() && placement_.x() > left_)
+      Hand(1, uint32_t(placement_.x() - left_ - 1));
+  }
+  ImageRows(const ImageRows&) = delete;
+  ImageRows& operator=(const ImageRows&) = delete;
+
+  const PixelPlacement& placement() const { return placement_; }
+
+  // Where a string of count colours can be written straight into its row,
+  // or nothing when it does not fit there.
+  uint16_t* Room(uint32_t count) {
+    if (row_.empty() || placement_.complete() || count > placement_.rowLeft()) return nullptr;
+    return &row_[size_t(placement_.x() - left_)];
+  }
+  // The count colours just written at Room.
+  void Placed(uint32_t count) {
+    const bool rowEnds = count == placement_.rowLeft();
+    if (placement_.x() == left_) Hand(0, 1);
+    if (rowEnds) Hand(1, uint32_t(row_.size() - 1));
+    placement_.Advance(count);
+  }
+  // count colours from wherever they are; those past the image's last pixel
+  // belong nowhere.
+  void Draw(const uint16_t* colours, uint32_t count) {
+    while (count > 0 && !placement_.complete()) {
+      const uint32_t piece = std::min(count, placement_.rowLeft());
+      if (row_.empty()) {
+        PutPixels(colours, piece);
+        placement_.Advance(piece);
+      } else {
+        std::copy_n(colours, piece, &row_[size_t(placement_.x() - left_)]);
+        Placed(piece);
+      }
+      colours += piece;
+      count -= piece;
+    }
+  }
+
+ private:
+  // count gathered colours of the current row from index, within the limits.
+  void Hand(uint32_t index, uint32_t count) {
+    const int32_t x = left_ + int32_t(index), y = placement_.y();
+    if (count == 0 || x >= limitX_ || y >= limitY_) return;
+    rows_.PutColours(x, y, &row_[index], std::min<int64_t>(count, limitX_ - x));
+  }
+
+  void PutPixels(const uint16_t* colours, uint32_t count) {
+    const int32_t x = placement_.x(), y = placement_.y();
+    if (x >= limitX_ || y >= limitY_) return;
+    const int32_t shown = std::min<int32_t>(int32_t(count), limitX_ - x);
+    // Both limits hold 16-bit values, so a pixel inside them has 16-bit coordinates.
+    for (int32_t i = 0; i < shown; ++i)
+      library_.PutPixel(int16_t(x + i), int16_t(y), video::Color(colours[i]));
+  }
+
+  PixelRows& rows_;
+  video::Library& library_;
+  PixelPlacement placement_;
+  const int32_t left_, limitX_, limitY_;
+  std::vector<uint16_t> row_;  // the current image row, when whole rows are taken
 };
 
 // One load: check the signature, read and bound the screen and the image
@@ -201,27 +287,18 @@ class GifReader {
   }
 
   void Decode(const ImageDescriptor& image, uint32_t rootBits, int16_t limitX, int16_t limitY) {
-    PixelPlacement placement(image.left, image.top, image.width, image.height,
-                             image.flags & gif::kInterlacedFlag);
     CodeReader codes(in_);
     const uint32_t clear = 1u << rootBits, end = clear + 1, firstFree = clear + 2;
     uint32_t nextFree = firstFree, width = rootBits + 1, mask = (1u << width) - 1;
     uint32_t previous = gif::kNoCode;
-    uint32_t firstCharacter = 0;
+    for (uint32_t root = 0; root < clear; ++root) {
+      suffix_[root] = first_[root] = uint16_t(root);
+      length_[root] = 1;
+    }
 
-    PixelRows rows(file_.dos(), library_);
-    auto draw = [&](uint32_t colour) {
-      if (placement.complete()) return;
-      // Both limits hold 16-bit values, so a pixel inside them has 16-bit coordinates.
-      if (placement.x() < limitX && placement.y() < limitY) {
-        if (rows.active())
-          rows.Put(placement.x(), placement.y(), uint8_t(colour));
-        else
-          library_.PutPixel(int16_t(placement.x()), int16_t(placement.y()), video::Color(colour));
-      }
-      placement.Advance();
-    };
-
+    PixelRows pixelRows(file_.dos(), library_);
+    ImageRows rows(pixelRows, library_, image, limitX, limitY);
+    const PixelPlacement& placement = rows.placement();
     while (!placement.complete() && placement.y() < limitY) {
       std::optional<uint32_t> code = codes.Next(width);
       if (!code || *code == end) return;
@@ -235,30 +312,36 @@ class GifReader {
       if (previous == gif::kNoCode) {
         // The first code of the data or after a clear must be a root.
         if (*code >= clear) return;
-        draw(*code);
-        previous = firstCharacter = *code;
+        rows.Draw(&suffix_[*code], 1);
+        previous = *code;
         continue;
       }
       if (*code > nextFree) return;  // damaged data: what was drawn stays
 
-      uint32_t walk = *code;
-      stackSize_ = 0;
+      // Every string is its prefix's string and one more colour, so each is
+      // written from its last colour back to its first, straight into place.
+      uint32_t walk = *code, length, at;
       if (walk == nextFree) {
-        stack_[stackSize_++] = uint16_t(firstCharacter);
+        length = at = length_[previous] + 1u;
         walk = previous;
+      } else {
+        length = at = length_[walk];
       }
-      while (walk >= firstFree) {
-        if (stackSize_ == stack_.size()) return;
-        stack_[stackSize_++] = suffix_[walk];
-        walk = prefix_[walk];
-      }
-      firstCharacter = walk;
-      draw(walk);
-      while (stackSize_ > 0) draw(stack_[--stackSize_]);
+      uint16_t* const room = rows.Room(length);
+      uint16_t* const string = room ? room : string_.data();
+      if (walk != *code) string[--at] = first_[previous];
+      for (; at > 0; walk = prefix_[walk]) string[--at] = suffix_[walk];
+      const uint16_t firstColour = string[0];
+      if (room)
+        rows.Placed(length);
+      else
+        rows.Draw(string, length);
 
       if (nextFree < gif::kTableSize) {
         prefix_[nextFree] = uint16_t(previous);
-        suffix_[nextFree] = uint16_t(firstCharacter);
+        suffix_[nextFree] = firstColour;
+        first_[nextFree] = first_[previous];
+        length_[nextFree] = uint16_t(length_[previous] + 1u);
         ++nextFree;
         if (nextFree > mask && width < gif::kWidestCode) {
           ++width;
@@ -275,8 +358,10 @@ class GifReader {
   ByteStream in_;
   std::array<uint16_t, gif::kTableSize> prefix_{};
   std::array<uint16_t, gif::kTableSize> suffix_{};
-  std::array<uint16_t, gif::kTableSize> stack_{};
-  size_t stackSize_ = 0;
+  std::array<uint16_t, gif::kTableSize> first_{};   // a string's first colour
+  std::array<uint16_t, gif::kTableSize> length_{};  // and its number of colours
+  // A string has at most one colour more than the table has entries.
+  std::array<uint16_t, gif::kTableSize + 1> string_{};
 };
 
 bool EndsWithGifExtension(const std::string& name) {

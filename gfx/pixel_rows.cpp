@@ -17,16 +17,29 @@ PixelRows::PixelRows(DosRequests& dos, video::Library& library) : dos_(dos), lib
   pending_.resize(size_t(width_));
 }
 
+void PixelRows::PutColours(int64_t x, int64_t y, const uint16_t* colours, int64_t count) {
+  const int64_t first = std::max<int64_t>(x, 0), last = std::min(x + count - 1, width_ - 1);
+  if (!Continue(y, first, last)) return;
+  std::transform(colours + (first - x), colours + (last - x + 1), pending_.begin() + pendingCount_,
+                 [](uint16_t colour) { return uint8_t(colour); });
+  pendingCount_ += last - first + 1;
+}
+
 void PixelRows::Run(int64_t x, int64_t y, int64_t count, uint8_t colour) {
   const int64_t first = std::max<int64_t>(x, 0), last = std::min(x + count - 1, width_ - 1);
-  if (y < 0 || y >= height_ || first > last) return;
+  if (!Continue(y, first, last)) return;
+  std::fill_n(pending_.begin() + pendingCount_, last - first + 1, colour);
+  pendingCount_ += last - first + 1;
+}
+
+bool PixelRows::Continue(int64_t y, int64_t first, int64_t last) {
+  if (y < 0 || y >= height_ || first > last) return false;
   if (y != pendingY_ || first != pendingX_ + pendingCount_) {
     Flush();
     pendingX_ = first;
     pendingY_ = y;
   }
-  std::fill_n(pending_.begin() + pendingCount_, last - first + 1, colour);
-  pendingCount_ += last - first + 1;
+  return true;
 }
 
 void PixelRows::Flush() {

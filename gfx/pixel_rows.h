@@ -35,11 +35,18 @@ class PixelRows {
     }
     Run(x, y, 1, colour);
   }
+  // count colours from (x, y) rightwards, each kept as its low byte, as
+  // count Puts would keep them.
+  void PutColours(int64_t x, int64_t y, const uint16_t* colours, int64_t count);
   // count pixels from (x, y) rightwards.
   void Run(int64_t x, int64_t y, int64_t count, uint8_t colour);
   void Flush();
 
  private:
+  // Whether the pixels first..last of row y lie on the surface; when they
+  // do not carry on the pending piece, that piece goes out first.
+  bool Continue(int64_t y, int64_t first, int64_t last);
+
   DosRequests& dos_;
   video::Library& library_;
   bool active_ = false;
