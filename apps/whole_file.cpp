@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host_files.h"
+
 namespace apps {
 namespace fs = std::filesystem;
 namespace {
@@ -45,20 +47,6 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-bool WriteAll(int descriptor, std::span<const uint8_t> bytes, int* error) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      *error = count < 0 ? errno : ENOSPC;
-      return false;
-    }
-    written += size_t(count);
-  }
-  return true;
-}
-
 // The permissions a new file gets, or the target's own when it is there.
 mode_t ModeFor(const fs::path& target) {
   struct stat status {};
@@ -66,13 +54,6 @@ mode_t ModeFor(const fs::path& target) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-void SyncFolder(const fs::path& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
 }
 
 }  // namespace
@@ -132,7 +113,7 @@ bool ReplaceWholeFile(const fs::path& target, std::span<const uint8_t> bytes,
   }
   int fault = 0;
   if (::fchmod(temporary.descriptor(), ModeFor(final)) != 0) fault = errno;
-  if (!fault) WriteAll(temporary.descriptor(), bytes, &fault);
+  if (!fault) fault = platform::WriteWhole(temporary.descriptor(), bytes);
   if (!fault && ::fsync(temporary.descriptor()) != 0) fault = errno;
   if (!fault && temporary.Close() != 0) fault = errno;
   if (!fault && ::rename(temporary.name().c_str(), final.c_str()) != 0) fault = errno;
@@ -141,7 +122,7 @@ bool ReplaceWholeFile(const fs::path& target, std::span<const uint8_t> bytes,
     return false;
   }
   temporary.Keep();
-  SyncFolder(folder);
+  platform::SyncFolder(folder);
   return true;
 }
 

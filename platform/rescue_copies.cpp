@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host_files.h"
 #include "platform/scratch_files.h"
 
 namespace platform {
@@ -23,23 +24,11 @@ std::string DateAndTime(std::time_t when) {
   return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(size_t(written));
-  }
-  return true;
-}
-
 // Writes the open file whole and closes it; the errno of the first failure.
 int FinishCopy(int fd, std::string_view bytes) {
-  int error = 0;
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+  int error =
+      WriteWhole(fd, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }

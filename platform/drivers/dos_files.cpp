@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "platform/scratch_files.h"
 
 namespace platform {
@@ -71,17 +72,6 @@ fs::path FinalTarget(fs::path path) {
   return path;
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    length -= size_t(written);
-  }
-  return true;
-}
-
 bool CopyContent(const fs::path& from, int to) {
   int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return false;
@@ -94,7 +84,7 @@ bool CopyContent(const fs::path& from, int to) {
       ok = got == 0;
       break;
     }
-    if (!WriteAll(to, buffer.data(), size_t(got))) {
+    if (WriteWhole(to, std::span(buffer.data(), size_t(got))) != 0) {
       ok = false;
       break;
     }
@@ -132,13 +122,6 @@ std::string RandomTemporaryName() {
   uint64_t bits = generator();
   for (int i = 0; i < 8; ++i, bits >>= 4) name += kDigits[bits & 0xF];
   return name + ".$$$";
-}
-
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename is made; a folder that cannot sync changes nothing now
-  ::close(fd);
 }
 
 }  // namespace
