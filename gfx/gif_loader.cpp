@@ -160,7 +160,8 @@ class ImageRows {
     if (rows_.active()) row_.resize(image.width);
   }
   ~ImageRows() {
-    if (!placement_.complete() && placement_.x() > left_)
+    // A screen that takes no whole rows has had every pixel already.
+    if (!row_.empty() && !placement_.complete() && placement_.x() > left_)
       Hand(1, uint32_t(placement_.x() - left_ - 1));
   }
   ImageRows(const ImageRows&) = delete;

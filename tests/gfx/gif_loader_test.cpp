@@ -293,5 +293,26 @@ TEST_F(GifLoaderTest, IndicesAreTheSameWithASpriteKeyAndOnA32BitScreen) {
   }
 }
 
+// Data that runs out part-way along a row, where the screen takes no whole
+// rows: what was decoded stays, as on a plain 8-bit screen.
+TEST_F(GifLoaderTest, DataEndingMidRowKeepsTheSamePixelsWithASpriteKeyAndOnA32BitScreen) {
+  for (const char* file : {"gif/data_without_terminator.gif", "gif/sub_block_past_end.gif"}) {
+    Screen(8);
+    const std::string name = Install(file);
+    Load(name);
+    std::vector<uint32_t> plain;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) plain.push_back(Stored(x, y));
+    for (int16_t bits : {int16_t(8), int16_t(32)}) {
+      Screen(bits);
+      if (bits == 8) library->SetSpriteKey(int32_t(plain[0]));
+      Load(name);
+      for (int i = 0; i < 20 * 20; ++i)
+        ASSERT_EQ(Stored(i % 20, i / 20), plain[size_t(i)])
+            << file << ", " << bits << " bits, pixel " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gfx_test
