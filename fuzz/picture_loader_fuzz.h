@@ -6,12 +6,13 @@
 // file open and no memory taken, and what it drew only shapes the next
 // input's screen, never its memory.
 // A refused picture ends the program, which the PC reports by its status.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "ems/manager.h"
@@ -54,6 +55,32 @@ inline const std::filesystem::path& Folder() {
   return folder.path();
 }
 
+// The file the loader opens, kept open here and rewritten in place for each
+// input: the same name, bytes and size a file made afresh would have, without
+// a file made and removed every time.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& name)
+      : fd_(::open((Folder() / name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    if (fd_ < 0) __builtin_trap();
+  }
+  ~InputFile() { ::close(fd_); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  void Hold(const uint8_t* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+      const ssize_t written = ::pwrite(fd_, data + done, size - done, off_t(done));
+      if (written <= 0) __builtin_trap();
+      done += size_t(written);
+    }
+    if (::ftruncate(fd_, off_t(size)) != 0) __builtin_trap();
+  }
+
+ private:
+  int fd_;
+};
+
 struct Pc {
   static platform::MachineConfig Config() {
     platform::MachineConfig config;
@@ -74,14 +101,10 @@ inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
   const std::string name = loader == Loader::kBmp   ? "input.bmp"
                            : loader == Loader::kPcx ? "input.pcx"
                                                     : "input.gif";
-  {
-    // A new file each time: a file cut short and written again costs the
-    // file system more than one made afresh.
-    std::error_code ignored;
-    std::filesystem::remove(Folder() / name, ignored);
-    std::ofstream out(Folder() / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  static std::optional<InputFile> files[3];
+  std::optional<InputFile>& file = files[size_t(loader)];
+  if (!file) file.emplace(name);
+  file->Hold(data, size);
   static constexpr int16_t kDepths[] = {8, 15, 16, 32};
   static constexpr int16_t kPlaces[][2] = {{0, 0}, {600, 470}, {-7, -3}, {32767, -32768}};
   static Pc pcs[4];

@@ -48,11 +48,9 @@ uint32_t PictureFile::ReadInto(uint32_t position, platform::FarPtr into, uint16_
 }
 
 uint32_t PictureFile::ReadAt(uint32_t position, std::span<uint8_t> into) {
-  std::fill(into.begin(), into.end(), uint8_t(0));
   if (!transfer_) transfer_.emplace(dos_, ByteStream::kBlockBytes, false);
-  if (!transfer_->valid()) return 0;
   uint32_t arrived = 0;
-  while (arrived < into.size()) {
+  while (transfer_->valid() && arrived < into.size()) {
     if (position >= length_) break;
     uint32_t wanted =
         std::min({uint32_t(into.size()) - arrived, transfer_->size(), length_ - position});
@@ -62,12 +60,13 @@ uint32_t PictureFile::ReadAt(uint32_t position, std::span<uint8_t> into) {
     arrived += got;
     position += got;
   }
+  std::fill(into.begin() + arrived, into.end(), uint8_t(0));
   return arrived;
 }
 
 bool ByteStream::Refill() {
   index_ = 0;
-  filled_ = ended_ ? 0 : file_.ReadAt(next_, block_);
+  filled_ = ended_ ? 0 : file_.ReadAt(next_, std::span(block_.get(), kBlockBytes));
   next_ += filled_;
   if (filled_ == 0) {
     ended_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,7 +53,7 @@ class ByteStream {
   static constexpr uint32_t kBlockBytes = 0x4000;
 
   ByteStream(PictureFile& file, uint32_t position)
-      : file_(file), next_(position), block_(kBlockBytes) {}
+      : file_(file), next_(position), block_(new uint8_t[kBlockBytes]) {}
 
   uint8_t Next() {
     if (index_ == filled_ && !Refill()) return 0;
@@ -69,7 +70,8 @@ class ByteStream {
 
   PictureFile& file_;
   uint32_t next_;  // file position of the byte after the block
-  std::vector<uint8_t> block_;
+  // Left unset: only the bytes a refill brought are ever read.
+  std::unique_ptr<uint8_t[]> block_;
   uint32_t index_ = 0, filled_ = 0;
   bool ended_ = false;
 };

@@ -87,8 +87,12 @@ void Machine::FarCall(FarPtr entry, Cpu& cpu) {
 }
 
 const Machine::Port* Machine::FindPort(uint16_t number) const {
-  for (const Port& port : ports_)
-    if (port.number == number) return &port;
+  if (lastPort_ < ports_.size() && ports_[lastPort_].number == number) return &ports_[lastPort_];
+  for (size_t i = 0; i < ports_.size(); ++i)
+    if (ports_[i].number == number) {
+      lastPort_ = i;
+      return &ports_[i];
+    }
   return nullptr;
 }
 

@@ -113,6 +113,8 @@ class Machine {
   // A handful (the colour table's and the status port): a look along them
   // costs less than a hash at every one of a palette's 768 writes.
   std::vector<Port> ports_;
+  // The port found last: a palette is one port written 768 times in a row.
+  mutable size_t lastPort_ = 0;
   const Port* FindPort(uint16_t number) const;
   Observer interruptObserver_;
   std::function<void(FarPtr, const Cpu&)> farCallObserver_;

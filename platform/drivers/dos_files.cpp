@@ -219,7 +219,7 @@ DosResult<uint16_t> DosFiles::CreateTemporary(const HostName& folder, uint16_t a
     handle.fd = fd;
     NoteHostFile(handle);
     if (attributes & kReadOnly) ::fchmod(fd, 0444);
-    handles_[*free] = std::move(handle);
+    Place(*free, std::move(handle));
     fileName = name;
     return *free;
   }
@@ -272,7 +272,7 @@ DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool
   }
   // Emptied in place: what other handles read of it is gone.
   if (create && handle.copy.empty()) DropReadsOfFile(handle);
-  handles_[*free] = std::move(handle);
+  Place(*free, std::move(handle));
   return *free;
 }
 
@@ -326,13 +326,17 @@ DosError DosFiles::Close(uint16_t number) {
       result = Replace(*handle);
     }
   }
-  // The read-ahead bytes stay with the handle number, for the next file
-  // opened on it: most programs open, read and close one file after another.
-  DosReadAhead ahead = std::move(handle->ahead);
-  ahead.Drop();
-  *handle = Handle{};
-  handle->ahead = std::move(ahead);
+  Place(number, Handle{});
   return result;
+}
+
+// The read-ahead bytes stay with the handle number, for the next file opened
+// on it: most programs open, read and close one file after another.
+void DosFiles::Place(uint16_t number, Handle&& handle) {
+  DosReadAhead ahead = std::move(handles_[number].ahead);
+  ahead.Drop();
+  handles_[number] = std::move(handle);
+  handles_[number].ahead = std::move(ahead);
 }
 
 DosError DosFiles::Replace(Handle& handle) {

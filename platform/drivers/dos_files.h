@@ -132,6 +132,8 @@ class DosFiles {
   DosResult<uint16_t> WriteToFile(Handle& handle, std::span<const uint8_t> bytes);
   static DosResult<uint16_t> ReadAhead(Handle& handle, std::span<uint8_t> into);
   static void NoteHostFile(Handle& handle);
+  // `handle` takes the slot `number`, and the read-ahead buffer already there.
+  void Place(uint16_t number, Handle&& handle);
   static int64_t Position(const Handle& handle);
   static int64_t Length(const Handle& handle);
   static void Settle(Handle& handle);

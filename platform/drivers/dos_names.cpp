@@ -1,5 +1,9 @@
 #include "platform/drivers/dos_names.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <system_error>
 #include <vector>
 
@@ -39,17 +43,39 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return components;
 }
 
+// Hands `visit` the name of every entry of `folder` but "." and "..", until it
+// answers false; false when the folder cannot be listed. The listing is read
+// into a buffer on the stack: a name looked up allocates nothing for it.
+template <typename Visit>
+bool VisitEntries(const fs::path& folder, const Visit& visit) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  alignas(dirent64) char listing[8192];
+  bool more = true;
+  while (more) {
+    const ssize_t got = ::getdents64(fd, listing, sizeof listing);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got && more;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(listing + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      if (name != "." && name != "..") more = visit(name);
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
 // The host entry of `folder` that `component` names, or nothing.
 std::optional<std::string> MatchEntry(const fs::path& folder, std::string_view component) {
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  if (error) return std::nullopt;
   std::optional<std::string> best;
-  for (const fs::directory_entry& entry : entries) {
-    std::string name = entry.path().filename().string();
-    if (name == component) return name;
-    if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
-  }
+  bool exact = false;
+  VisitEntries(folder, [&](std::string_view name) {
+    exact = name == component;
+    if (exact || (SameIgnoringCase(name, component) && (!best || name < *best)))
+      best = std::string(name);
+    return !exact;
+  });
   return best;
 }
 

@@ -39,6 +39,32 @@ TEST_F(DosTest, NamesInOtherCasesFindTheFilesOnDisk) {
   }
 }
 
+// Among names that differ only in case the exact one wins, else the first in
+// byte order, wherever it stands in a folder too long to be listed at once.
+TEST_F(DosTest, NamesMatchingInOtherCasesAreChosenTheSameWayInABigFolder) {
+  for (int i = 0; i < 600; ++i)
+    PutFile("work/filler-with-a-long-name-to-fill-the-listing-" + std::to_string(i), "");
+  PutFile("work/pic.gfx", "lower");
+  PutFile("work/PIC.GFX", "upper");
+  PutFile("work/Pic.Gfx", "mixed");
+  PutFile("work/zz/last.txt", "last");
+  struct Case {
+    const char* name;
+    const char* content;
+  } cases[] = {
+      {"pic.gfx", "lower"}, {"PIC.GFX", "upper"}, {"Pic.Gfx", "mixed"},
+      {"PiC.gFx", "upper"},  // "PIC.GFX" < "Pic.Gfx" < "pic.gfx"
+      {"ZZ\\LAST.TXT", "last"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t handle = Open(c.name);
+    EXPECT_EQ(Read(handle, 100), c.content);
+    Close(handle);
+  }
+  EXPECT_TRUE(CallWithName(0x3D, "FILLER-WITH-A-LONG-NAME-TO-FILL-THE-LISTING-600").carry());
+}
+
 TEST_F(DosTest, NamesThatLeadNowhereAreRefusedWithTheirCodes) {
   PutFile("work/temp.gfx", "x");
   PutFile("drive_c/velmor~1/dravik13.txt", "help");

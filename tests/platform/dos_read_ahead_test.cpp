@@ -54,6 +54,26 @@ TEST_F(DosReadAheadTest, ReadsOfMixedSizesFollowEachOther) {
   Close(handle);
 }
 
+// The handle number's buffer outlives the file: nothing of the last file, nor
+// of an earlier state of the same file, is served again.
+TEST_F(DosReadAheadTest, AHandleNumberOpenedAgainReadsOnlyItsNewFile) {
+  PutFile("work/other.bin", "other file");
+  uint16_t first = Open("DATA.BIN");
+  EXPECT_EQ(Read(first, 300), content_.substr(0, 300));
+  Close(first);
+  uint16_t second = Open("OTHER.BIN");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(Seek(second, 0, 6), 6u);
+  EXPECT_EQ(Read(second, 300), "file");
+  Close(second);
+  PutFile("work/data.bin", "rewritten");
+  uint16_t third = Open("DATA.BIN");
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(Seek(third, 0, 2), 2u);
+  EXPECT_EQ(Read(third, 300), "written");
+  Close(third);
+}
+
 TEST_F(DosReadAheadTest, SeeksInsideAndOutsideTheReadBytesLandExactly) {
   uint16_t handle = Open("DATA.BIN");
   Read(handle, 100);  // the first host buffer is held
