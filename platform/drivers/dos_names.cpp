@@ -44,12 +44,12 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
 }
 
 // Hands `visit` the name of every entry of `folder` but "." and "..", until it
-// answers false; false when the folder cannot be listed. The listing is read
+// answers false; none when the folder cannot be listed. The listing is read
 // into a buffer on the stack: a name looked up allocates nothing for it.
 template <typename Visit>
-bool VisitEntries(const fs::path& folder, const Visit& visit) {
+void VisitEntries(const fs::path& folder, const Visit& visit) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return;
   alignas(dirent64) char listing[8192];
   bool more = true;
   while (more) {
@@ -63,7 +63,6 @@ bool VisitEntries(const fs::path& folder, const Visit& visit) {
     }
   }
   ::close(fd);
-  return true;
 }
 
 // The host entry of `folder` that `component` names, or nothing.
