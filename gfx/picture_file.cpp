@@ -48,6 +48,12 @@ uint32_t PictureFile::ReadInto(uint32_t position, platform::FarPtr into, uint16_
 }
 
 uint32_t PictureFile::ReadAt(uint32_t position, std::span<uint8_t> into) {
+  const uint32_t arrived = ReadSome(position, into);
+  std::fill(into.begin() + arrived, into.end(), uint8_t(0));
+  return arrived;
+}
+
+uint32_t PictureFile::ReadSome(uint32_t position, std::span<uint8_t> into) {
   if (!transfer_) transfer_.emplace(dos_, ByteStream::kBlockBytes, false);
   uint32_t arrived = 0;
   while (transfer_->valid() && arrived < into.size()) {
@@ -60,13 +66,12 @@ uint32_t PictureFile::ReadAt(uint32_t position, std::span<uint8_t> into) {
     arrived += got;
     position += got;
   }
-  std::fill(into.begin() + arrived, into.end(), uint8_t(0));
   return arrived;
 }
 
 bool ByteStream::Refill() {
   index_ = 0;
-  filled_ = ended_ ? 0 : file_.ReadAt(next_, std::span(block_.get(), kBlockBytes));
+  filled_ = ended_ ? 0 : file_.ReadSome(next_, std::span(block_.get(), kBlockBytes));
   next_ += filled_;
   if (filled_ == 0) {
     ended_ = true;

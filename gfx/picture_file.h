@@ -35,6 +35,8 @@ class PictureFile {
   // The same into host memory, a block at a time; what lies past the end of
   // the file reads as zeros. Answers how many bytes came from the file.
   uint32_t ReadAt(uint32_t position, std::span<uint8_t> into);
+  // The same, leaving what lies past the end of the file as it was.
+  uint32_t ReadSome(uint32_t position, std::span<uint8_t> into);
 
  private:
   DosRequests& dos_;

@@ -87,12 +87,9 @@ void Machine::FarCall(FarPtr entry, Cpu& cpu) {
 }
 
 const Machine::Port* Machine::FindPort(uint16_t number) const {
-  if (lastPort_ < ports_.size() && ports_[lastPort_].number == number) return &ports_[lastPort_];
-  for (size_t i = 0; i < ports_.size(); ++i)
-    if (ports_[i].number == number) {
-      lastPort_ = i;
-      return &ports_[i];
-    }
+  if (lastPort_ && lastPort_->number == number) return lastPort_;
+  for (const Port& port : ports_)
+    if (port.number == number) return lastPort_ = &port;
   return nullptr;
 }
 
@@ -146,6 +143,7 @@ void Machine::InstallPort(uint16_t port, std::function<uint8_t()> in,
       return;
     }
   ports_.push_back({port, std::move(in), std::move(out)});
+  lastPort_ = nullptr;  // the list may have moved
 }
 
 RescueCopy Machine::KeepRescueCopy(std::string_view stem, std::string_view extension,

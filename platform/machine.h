@@ -114,7 +114,7 @@ class Machine {
   // costs less than a hash at every one of a palette's 768 writes.
   std::vector<Port> ports_;
   // The port found last: a palette is one port written 768 times in a row.
-  mutable size_t lastPort_ = 0;
+  mutable const Port* lastPort_ = nullptr;
   const Port* FindPort(uint16_t number) const;
   Observer interruptObserver_;
   std::function<void(FarPtr, const Cpu&)> farCallObserver_;

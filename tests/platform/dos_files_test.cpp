@@ -52,8 +52,8 @@ TEST_F(DosTest, NamesMatchingInOtherCasesAreChosenTheSameWayInABigFolder) {
     const char* name;
     const char* content;
   } cases[] = {
-      {"pic.gfx", "lower"}, {"PIC.GFX", "upper"}, {"Pic.Gfx", "mixed"},
-      {"PiC.gFx", "upper"},  // "PIC.GFX" < "Pic.Gfx" < "pic.gfx"
+      {"pic.gfx", "lower"},     {"PIC.GFX", "upper"},
+      {"Pic.Gfx", "mixed"},     {"PiC.gFx", "upper"},  // "PIC.GFX" < "Pic.Gfx" < "pic.gfx"
       {"ZZ\\LAST.TXT", "last"},
   };
   for (const Case& c : cases) {
