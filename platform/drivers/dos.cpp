@@ -1,6 +1,8 @@
 #include "platform/drivers/dos.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -74,6 +76,13 @@ void Fail(Cpu& cpu, DosError error) {
 
 }  // namespace
 
+// Writes held back reach the host before any request that could look for
+// them: all but those of memory, vectors and the PSP.
+bool Dos::LooksAtFiles(const Cpu& cpu) {
+  static constexpr uint8_t kNoFiles[] = {0x35, 0x48, 0x49, 0x4A, 0x62};
+  return std::find(std::begin(kNoFiles), std::end(kNoFiles), cpu.ah()) == std::end(kNoFiles);
+}
+
 void Dos::Serve(Cpu& cpu) {
   using Function = void (Dos::*)(Cpu&);
   static constexpr std::pair<uint8_t, Function> kFunctions[] = {
@@ -88,6 +97,8 @@ void Dos::Serve(Cpu& cpu) {
       {0x68, &Dos::Commit},
   };
   cpu.set_carry(false);
+  if (LooksAtFiles(cpu) && !(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.HoldsWritesOf(cpu.bx())))
+    files_.SettleWrites();
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {
     if (cpu.ah() == 0x40 || cpu.ah() == 0x68) files_.MarkWriteFailed(cpu.bx());
     return Fail(cpu, fault->second);

@@ -73,6 +73,7 @@ class Dos {
 
  private:
   void Serve(Cpu& cpu);
+  static bool LooksAtFiles(const Cpu& cpu);
   std::span<uint8_t> TransferBytes(uint16_t count);
   void WritePsp();
 

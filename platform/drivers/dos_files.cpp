@@ -137,6 +137,7 @@ DosFiles::DosFiles(DosFaults& faults) : faults_(faults) {
 // A program that ends without closing a rewritten file keeps the old one,
 // and leaves none of its temporary files behind.
 DosFiles::~DosFiles() {
+  SettleWrites();
   for (Handle& handle : handles_) {
     if (handle.kind != Kind::kFile) continue;
     if (!handle.copy.empty())
@@ -217,6 +218,8 @@ DosResult<uint16_t> DosFiles::CreateTemporary(const HostName& folder, uint16_t a
     temporaries_.push_back(path);
     Handle handle = Handle::Opened(Kind::kFile, true, true);
     handle.fd = fd;
+    handle.temporary = path;
+    handle.holdsBack = true;
     NoteHostFile(handle);
     if (attributes & kReadOnly) ::fchmod(fd, 0444);
     Place(*free, std::move(handle));
@@ -232,6 +235,10 @@ void DosFiles::ForgetTemporary(const fs::path& path) {
   if (found == temporaries_.end()) return;
   scratch_files::Remove(found->c_str());
   temporaries_.erase(found);
+  // Under a name of the user's, or none, the file is no longer one the end
+  // of the program takes away: its writes go to the host at once.
+  for (Handle& handle : handles_)
+    if (handle.temporary == normal) handle.holdsBack = false;
 }
 
 DosResult<uint16_t> DosFiles::Open(const HostName& name, uint8_t accessMode) {
@@ -254,6 +261,7 @@ DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool
     if (std::optional<fs::path> copy = MakeCopy(target, !create, handle.fd)) {
       handle.target = target;
       handle.copy = *copy;
+      handle.holdsBack = true;
     }
   }
   if (handle.copy.empty()) {
@@ -271,7 +279,7 @@ DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool
     return DosError::kNotAFile;
   }
   // Emptied in place: what other handles read of it is gone.
-  if (create && handle.copy.empty()) DropReadsOfFile(handle);
+  if (create && handle.copy.empty()) BeforeChangeOf(handle);
   Place(*free, std::move(handle));
   return *free;
 }
@@ -293,12 +301,14 @@ void DosFiles::Settle(Handle& handle) {
   ::lseek(handle.fd, off_t(handle.ahead.position()), SEEK_SET);
 }
 
-void DosFiles::DropReadsOfFile(const Handle& writer) {
+void DosFiles::BeforeChangeOf(const Handle& writer) {
   if (!writer.regular) return;
   for (Handle& handle : handles_)
     if (handle.kind == Kind::kFile && handle.regular && handle.device == writer.device &&
-        handle.inode == writer.inode)
+        handle.inode == writer.inode) {
       Settle(handle);
+      handle.committed = false;
+    }
 }
 
 int64_t DosFiles::Position(const Handle& handle) {
@@ -325,6 +335,7 @@ DosError DosFiles::Close(uint16_t number) {
     } else {
       result = Replace(*handle);
     }
+    if (handle->heldWriteLost) result = DosError::kWriteFault;
   }
   Place(number, Handle{});
   return result;
@@ -340,7 +351,8 @@ void DosFiles::Place(uint16_t number, Handle&& handle) {
 }
 
 DosError DosFiles::Replace(Handle& handle) {
-  bool synced = ::fsync(handle.fd) == 0;
+  // A commit with nothing written since has made the bytes durable already.
+  bool synced = handle.committed || ::fsync(handle.fd) == 0;
   bool closed = ::close(handle.fd) == 0;
   if (!synced || !closed) {
     ::unlink(handle.copy.c_str());
@@ -405,31 +417,68 @@ DosResult<uint16_t> DosFiles::Write(uint16_t number, std::span<const uint8_t> by
       return uint16_t(bytes.size());
     }
     case Kind::kFile:
-      return WriteToFile(*handle, bytes);
+      return WriteToFile(number, bytes);
     default:
       return uint16_t(bytes.size());
   }
 }
 
-DosResult<uint16_t> DosFiles::WriteToFile(Handle& handle, std::span<const uint8_t> bytes) {
+DosResult<uint16_t> DosFiles::WriteToFile(uint16_t number, std::span<const uint8_t> bytes) {
+  if (!HoldsWritesOf(number)) SettleWrites();
+  Handle& handle = handles_[number];
   if (faults_.duringWrite) faults_.duringWrite();
-  DropReadsOfFile(handle);
+  BeforeChangeOf(handle);
   size_t room = bytes.size();
   if (faults_.diskSpace) room = size_t(std::min<uint64_t>(room, *faults_.diskSpace));
+  const std::span<const uint8_t> fitting = bytes.first(room);
+  std::optional<size_t> done =
+      HoldBack(number, fitting) ? fitting.size() : WriteNow(handle, fitting);
+  if (!done) {
+    handle.writeFailed = true;
+    return DosError::kWriteFault;
+  }
+  if (faults_.diskSpace) *faults_.diskSpace -= *done;
+  if (*done < bytes.size()) handle.writeFailed = true;
+  return uint16_t(*done);
+}
+
+// The count written, short on a full disk; nothing when the host failed
+// before any byte moved.
+std::optional<size_t> DosFiles::WriteNow(Handle& handle, std::span<const uint8_t> bytes) {
   size_t done = 0;
-  while (done < room) {
-    ssize_t written = ::write(handle.fd, bytes.data() + done, room - done);
+  while (done < bytes.size()) {
+    ssize_t written = ::write(handle.fd, bytes.data() + done, bytes.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno != ENOSPC && errno != EDQUOT && done == 0) {
-      handle.writeFailed = true;
-      return DosError::kWriteFault;
-    }
+    if (written < 0 && errno != ENOSPC && errno != EDQUOT && done == 0) return std::nullopt;
     if (written <= 0) break;
     done += size_t(written);
   }
-  if (faults_.diskSpace) *faults_.diskSpace -= done;
-  if (done < bytes.size()) handle.writeFailed = true;
-  return uint16_t(done);
+  return done;
+}
+
+// A run of writes is held from a write at the file's end (or past it) on;
+// a write inside the file goes to the host at once.
+bool DosFiles::HoldBack(uint16_t number, std::span<const uint8_t> bytes) {
+  Handle& handle = handles_[number];
+  if (!handle.holdsBack || bytes.empty()) return false;
+  if (!behind_.live()) {
+    struct stat status {};
+    const off_t at = ::lseek(handle.fd, 0, SEEK_CUR);
+    if (at < 0 || ::fstat(handle.fd, &status) != 0 || at < status.st_size) return false;
+    behind_.Start(number, handle.fd, at, int64_t(status.st_size));
+  }
+  if (behind_.Take(bytes)) return true;
+  // The disk is (nearly) full: this write and every later one of the handle
+  // meet it themselves.
+  handle.holdsBack = false;
+  SettleWrites();
+  return false;
+}
+
+void DosFiles::SettleWrites() {
+  if (!behind_.live()) return;
+  Handle& handle = handles_[behind_.handle()];
+  if (!behind_.Finish()) handle.writeFailed = handle.heldWriteLost = true;
 }
 
 DosError DosFiles::Truncate(uint16_t number) {
@@ -437,7 +486,7 @@ DosError DosFiles::Truncate(uint16_t number) {
   if (!handle) return DosError::kInvalidHandle;
   if (!handle->canWrite) return DosError::kAccessDenied;
   if (handle->kind != Kind::kFile) return DosError::kNone;
-  DropReadsOfFile(*handle);
+  BeforeChangeOf(*handle);
   off_t position = ::lseek(handle->fd, 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(handle->fd, position) != 0) return DosError::kWriteFault;
   return DosError::kNone;
@@ -446,10 +495,13 @@ DosError DosFiles::Truncate(uint16_t number) {
 DosError DosFiles::Flush(uint16_t number) {
   Handle* handle = Find(number);
   if (!handle) return DosError::kInvalidHandle;
-  if (handle->kind == Kind::kFile && ::fsync(handle->fd) != 0) {
+  if (handle->kind != Kind::kFile) return DosError::kNone;
+  if (handle->heldWriteLost) return DosError::kWriteFault;
+  if (::fsync(handle->fd) != 0) {
     handle->writeFailed = true;
     return DosError::kWriteFault;
   }
+  handle->committed = true;
   return DosError::kNone;
 }
 

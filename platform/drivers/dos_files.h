@@ -12,6 +12,7 @@
 #include "platform/drivers/dos_faults.h"
 #include "platform/drivers/dos_names.h"
 #include "platform/drivers/dos_read_ahead.h"
+#include "platform/drivers/dos_write_behind.h"
 
 namespace platform {
 
@@ -49,6 +50,15 @@ namespace platform {
 // handle drops the buffers of every handle on the same host file before it
 // touches the file, so a second handle never serves bytes the first one has
 // since changed. (A rewritten file's copy is a host file of its own.)
+//
+// Writes to the copy of a file being rewritten, or to a temporary file, are
+// held back (dos_write_behind.h) while the program goes on writing at the
+// file's end through the same handle, and reach the host before any other
+// request (SettleWrites): what a program sees through DOS, every answer to
+// every request and the bytes any handle reads, stays as if each write went
+// to the host at once. Such a file is removed if the program does not end
+// normally, so a process ended meanwhile loses nothing anyone could see.
+// Other files take every write at once.
 class DosFiles {
  public:
   static constexpr uint16_t kHandleCount = 20;
@@ -81,6 +91,11 @@ class DosFiles {
   // A write to the handle failed outside this class (an injected fault), as a
   // failing disk would have made it fail here.
   void MarkWriteFailed(uint16_t handle);
+  // The writes held back reach the host. Called before every request but the
+  // next write of the same handle.
+  void SettleWrites();
+  // The handle's writes are being held back.
+  bool HoldsWritesOf(uint16_t handle) const { return behind_.live() && behind_.handle() == handle; }
   // origin: 0 start, 1 current position, 2 end. The new position.
   DosResult<uint32_t> Seek(uint16_t handle, uint8_t origin, uint32_t offset);
 
@@ -109,6 +124,15 @@ class DosFiles {
     // A write or flush of the copy failed or came up short: the copy is not
     // the file the program meant, so the close keeps the old one.
     bool writeFailed = false;
+    // Writes go through `behind`: a scratch file (the copy, or a temporary
+    // file under its own name) on a disk that gives room ahead.
+    bool holdsBack = false;
+    // Bytes held back did not reach the host after all, though the program
+    // was told they were written: its close and commit fail.
+    bool heldWriteLost = false;
+    // Committed (68h) with nothing written or truncated since.
+    bool committed = false;
+    std::filesystem::path temporary;
     // The host file: `device` and `inode` tell which handles share it. Only
     // regular files are opened, and their reads go through `ahead`.
     bool regular = false;
@@ -129,7 +153,9 @@ class DosFiles {
   Handle* Find(uint16_t handle);
   const Handle* Find(uint16_t handle) const;
   DosResult<uint16_t> OpenHostFile(const HostName& name, bool read, bool write, bool truncate);
-  DosResult<uint16_t> WriteToFile(Handle& handle, std::span<const uint8_t> bytes);
+  DosResult<uint16_t> WriteToFile(uint16_t number, std::span<const uint8_t> bytes);
+  bool HoldBack(uint16_t number, std::span<const uint8_t> bytes);
+  static std::optional<size_t> WriteNow(Handle& handle, std::span<const uint8_t> bytes);
   static DosResult<uint16_t> ReadAhead(Handle& handle, std::span<uint8_t> into);
   static void NoteHostFile(Handle& handle);
   // `handle` takes the slot `number`, and the read-ahead buffer already there.
@@ -137,8 +163,9 @@ class DosFiles {
   static int64_t Position(const Handle& handle);
   static int64_t Length(const Handle& handle);
   static void Settle(Handle& handle);
-  // Before `writer` changes its host file.
-  void DropReadsOfFile(const Handle& writer);
+  // Before `writer` changes its host file: what the handles on it read ahead
+  // or committed no longer holds.
+  void BeforeChangeOf(const Handle& writer);
   static DosError Replace(Handle& handle);
   static void Discard(Handle& handle);
 
@@ -148,6 +175,7 @@ class DosFiles {
   std::array<Handle, kHandleCount> handles_{};
   // Temporary files still under the name CreateTemporary gave them.
   std::vector<std::filesystem::path> temporaries_;
+  DosWriteBehind behind_;
 };
 
 }  // namespace platform

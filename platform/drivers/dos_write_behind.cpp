@@ -1,0 +1,91 @@
+#include "platform/drivers/dos_write_behind.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host_files.h"
+
+namespace platform {
+
+void DosWriteBehind::Start(uint16_t handle, int fd, int64_t at, int64_t length) {
+  assert(!live_ && at >= length);
+  if (!bytes_) bytes_.reset(new uint8_t[kSize]);
+  handle_ = handle;
+  fd_ = fd;
+  start_ = room_ = at;
+  length_ = length;
+  held_ = 0;
+  stepRefused_ = failed_ = false;
+  live_ = true;
+}
+
+bool DosWriteBehind::Take(std::span<const uint8_t> bytes) {
+  assert(live_ && bytes.size() <= kSize);
+  if (failed_) return false;
+  const int64_t end = start_ + int64_t(held_ + bytes.size());
+  if (end > room_ && !TakeRoomUpTo(end)) return false;
+  if (held_ + bytes.size() > kSize && !WriteHeld()) return false;
+  std::memcpy(bytes_.get() + held_, bytes.data(), bytes.size());
+  held_ += bytes.size();
+  return true;
+}
+
+bool DosWriteBehind::Finish() {
+  assert(live_);
+  const bool written = !failed_ && WriteHeld();
+  // A file keeps only the room its bytes take.
+  if (room_ > length_) ::ftruncate(fd_, off_t(length_));
+  live_ = false;
+  return written;
+}
+
+bool DosWriteBehind::TakeRoomUpTo(int64_t end) {
+  // A write past a file size limit stops the process (SIGXFSZ) or comes back
+  // short, at the request that makes it: such files are not held back.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return false;
+  auto take = [this](int64_t to) {
+    for (;;) {
+      if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(room_), off_t(to - room_)) == 0) {
+        room_ = to;
+        return true;
+      }
+      if (errno != EINTR) return false;
+    }
+  };
+  // Room a step ahead costs the host one allocation for many writes; a disk
+  // too full for the step still gives each write the room it needs, as it
+  // would give the write itself. (A refused allocation may leave part of its
+  // room taken past the end: it is the file's own, and Finish gives it back.)
+  if (!stepRefused_ && take(std::max(end, room_ + kRoomStep))) return true;
+  stepRefused_ = true;
+  return take(end);
+}
+
+bool DosWriteBehind::WriteHeld() {
+  if (held_ == 0) return true;
+  const int error = WriteWhole(fd_, std::span<const uint8_t>(bytes_.get(), held_));
+  const int64_t end = start_ + int64_t(held_);
+  held_ = 0;
+  start_ = end;
+  if (error == 0) {
+    length_ = std::max(length_, end);
+    return true;
+  }
+  // Some of the bytes may be in the file: its length is the host's, and the
+  // host position goes to where the program is.
+  failed_ = true;
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0) length_ = int64_t(status.st_size);
+  ::lseek(fd_, off_t(end), SEEK_SET);
+  return false;
+}
+
+}  // namespace platform
