@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +40,6 @@ constexpr uint32_t kTableSize = 4096;
 constexpr uint32_t kWidestCode = 12;
 // With 2^m roots and two control codes, the table holds codes of m up to 11.
 constexpr uint32_t kLargestRootBits = 11;
-// No previous code: the start of the data, or just after a clear code.
-constexpr uint32_t kNoCode = 0xFFFFFFFF;
 }  // namespace gif
 
 constexpr std::string_view kNotGif87a = "Not a GIF87a file.(";
@@ -56,26 +58,32 @@ class PixelPlacement {
   PixelPlacement(uint32_t left, uint32_t top, uint32_t width, uint32_t height, bool interlaced)
       : left_(left),
         top_(top),
-        right_(left + width),
+        width_(width),
         bottom_(top + height),
         interlaced_(interlaced),
-        x_(left),
         y_(top),
         complete_(width == 0 || height == 0) {}
 
-  int32_t x() const { return int32_t(x_); }
+  int32_t x() const { return int32_t(left_ + column_); }
   int32_t y() const { return int32_t(y_); }
+  // The place within the current row, 0 at the image's left edge.
+  uint32_t column() const { return column_; }
   // Past the last pixel of the image: nothing more belongs to it.
   bool complete() const { return complete_; }
 
   // Pixels left in the current row.
-  uint32_t rowLeft() const { return right_ - x_; }
+  uint32_t rowLeft() const { return width_ - column_; }
 
+  // count pixels onwards, fewer than the rest of the row.
+  void AdvanceWithinRow(uint32_t count) {
+    assert(count < rowLeft());
+    column_ += count;
+  }
   // count pixels onwards, at most the rest of the row.
   void Advance(uint32_t count) {
-    x_ += count;
-    if (x_ < right_) return;
-    x_ = left_;
+    column_ += count;
+    if (column_ < width_) return;
+    column_ = 0;
     y_ += interlaced_ ? kPasses[pass_].step : 1;
     if (y_ < bottom_) return;
     if (!interlaced_) {
@@ -98,41 +106,72 @@ class PixelPlacement {
   };
   static constexpr std::array<Pass, 4> kPasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
-  uint32_t left_, top_, right_, bottom_;
+  uint32_t left_, top_, width_, bottom_;
   bool interlaced_;
-  uint32_t x_, y_;
+  uint32_t column_ = 0, y_;
   size_t pass_ = 0;
   bool complete_;
 };
 
 // The image data's codes, least significant bit first, across sub-blocks.
+// Bytes are taken as the codes need them; where a sub-block and the bytes
+// already fetched both hold a word, a word's worth is taken at once, which
+// never asks the file for more than taking them one at a time would.
 class CodeReader {
  public:
+  // What Next answers once the data has run out: the end of the file, or the
+  // terminating sub-block of length 0 where more bits were needed.
+  static constexpr uint32_t kNoData = 0xFFFFFFFF;
+
   explicit CodeReader(ByteStream& in) : in_(in) {}
 
-  // Nothing once the data has run out: the end of the file, or the
-  // terminating sub-block of length 0 where more bits were needed.
-  std::optional<uint32_t> Next(uint32_t width) {
-    while (bitCount_ < width) {
-      if (blockLeft_ == 0) {
-        blockLeft_ = in_.Next();
-        if (in_.ended() || blockLeft_ == 0) return std::nullopt;
-      }
-      const uint8_t byte = in_.Next();
-      if (in_.ended()) return std::nullopt;
-      --blockLeft_;
-      bits_ |= uint32_t(byte) << bitCount_;
-      bitCount_ += 8;
-    }
-    const uint32_t code = bits_ & ((1u << width) - 1);
+  // The next code of width bits, mask holding width ones.
+  uint32_t Next(uint32_t width, uint32_t mask) {
+    if (bitCount_ < width && !TakeWord() && !TakeBytes(width)) return kNoData;
+    const uint32_t code = uint32_t(bits_) & mask;
     bits_ >>= width;
     bitCount_ -= width;
     return code;
   }
 
  private:
+  static_assert(std::endian::native == std::endian::little);
+  static constexpr uint32_t kWordBytes = sizeof(uint64_t);
+
+  // As many whole bytes as the bit store has room for, when a word of them
+  // is at hand within the sub-block.
+  bool TakeWord() {
+    const std::span<const uint8_t> ready = in_.buffered();
+    if (blockLeft_ < kWordBytes || ready.size() < kWordBytes) return false;
+    uint64_t word;
+    std::memcpy(&word, ready.data(), kWordBytes);
+    const uint32_t taken = (63 - bitCount_) / 8;
+    bits_ |= (word & ((uint64_t(1) << (8 * taken)) - 1)) << bitCount_;
+    bitCount_ += 8 * taken;
+    blockLeft_ -= taken;
+    in_.Skip(taken);
+    return true;
+  }
+
+  // A byte at a time, across sub-blocks, until width bits are held.
+  bool TakeBytes(uint32_t width) {
+    while (bitCount_ < width) {
+      if (blockLeft_ == 0) {
+        blockLeft_ = in_.Next();
+        if (in_.ended() || blockLeft_ == 0) return false;
+      }
+      const uint8_t byte = in_.Next();
+      if (in_.ended()) return false;
+      --blockLeft_;
+      bits_ |= uint64_t(byte) << bitCount_;
+      bitCount_ += 8;
+    }
+    return true;
+  }
+
   ByteStream& in_;
-  uint32_t bits_ = 0, bitCount_ = 0;
+  uint64_t bits_ = 0;
+  uint32_t bitCount_ = 0;
   uint32_t blockLeft_ = 0;
 };
 
@@ -168,20 +207,19 @@ class ImageRows {
   ImageRows& operator=(const ImageRows&) = delete;
 
   const PixelPlacement& placement() const { return placement_; }
+  // Whether decoding goes on: the image has pixels left above the row limit.
+  bool open() const { return !placement_.complete() && placement_.y() < limitY_; }
 
-  // Where a string of count colours can be written straight into its row,
-  // or nothing when it does not fit there.
-  uint16_t* Room(uint32_t count) {
-    if (row_.empty() || placement_.complete() || count > placement_.rowLeft()) return nullptr;
-    return &row_[size_t(placement_.x() - left_)];
+  // Where a string of count colours can be written straight into its row
+  // with nothing to hand over: the row was begun before it and goes on after
+  // it, as most strings are. Nothing otherwise: then Draw the string.
+  uint16_t* Inside(uint32_t count) {
+    const uint32_t column = placement_.column();
+    return column + count < insideEnd_ ? &row_[column] : nullptr;
   }
-  // The count colours just written at Room.
-  void Placed(uint32_t count) {
-    const bool rowEnds = count == placement_.rowLeft();
-    if (placement_.x() == left_) Hand(0, 1);
-    if (rowEnds) Hand(1, uint32_t(row_.size() - 1));
-    placement_.Advance(count);
-  }
+  // The count colours just written at Inside.
+  void TookInside(uint32_t count) { placement_.AdvanceWithinRow(count); }
+
   // count colours from wherever they are; those past the image's last pixel
   // belong nowhere.
   void Draw(const uint16_t* colours, uint32_t count) {
@@ -191,8 +229,8 @@ class ImageRows {
         PutPixels(colours, piece);
         placement_.Advance(piece);
       } else {
-        std::copy_n(colours, piece, &row_[size_t(placement_.x() - left_)]);
-        Placed(piece);
+        std::copy_n(colours, piece, &row_[placement_.column()]);
+        Gathered(piece);
       }
       colours += piece;
       count -= piece;
@@ -200,6 +238,16 @@ class ImageRows {
   }
 
  private:
+  // The count colours just copied into the row, at most the rest of it.
+  void Gathered(uint32_t count) {
+    const bool rowEnds = count == placement_.rowLeft();
+    if (placement_.column() == 0) Hand(0, 1);
+    if (rowEnds) Hand(1, uint32_t(row_.size() - 1));
+    placement_.Advance(count);
+    // A row begun and not yet ended takes strings Inside it.
+    insideEnd_ = placement_.column() > 0 ? uint32_t(row_.size()) : 0;
+  }
+
   // count gathered colours of the current row from index, within the limits.
   void Hand(uint32_t index, uint32_t count) {
     const int32_t x = left_ + int32_t(index), y = placement_.y();
@@ -221,6 +269,9 @@ class ImageRows {
   PixelPlacement placement_;
   const int32_t left_, limitX_, limitY_;
   std::vector<uint16_t> row_;  // the current image row, when whole rows are taken
+  // Strings that end before this column lie Inside the row: 0 while there
+  // is no row to write into or its next pixel starts it.
+  uint32_t insideEnd_ = 0;
 };
 
 // One load: check the signature, read and bound the screen and the image
@@ -290,67 +341,90 @@ class GifReader {
   void Decode(const ImageDescriptor& image, uint32_t rootBits, int16_t limitX, int16_t limitY) {
     CodeReader codes(in_);
     const uint32_t clear = 1u << rootBits, end = clear + 1, firstFree = clear + 2;
-    uint32_t nextFree = firstFree, width = rootBits + 1, mask = (1u << width) - 1;
-    uint32_t previous = gif::kNoCode;
     for (uint32_t root = 0; root < clear; ++root) {
-      suffix_[root] = first_[root] = uint16_t(root);
+      suffix_[root] = uint16_t(root);
       length_[root] = 1;
     }
 
     PixelRows pixelRows(file_.dos(), library_);
     ImageRows rows(pixelRows, library_, image, limitX, limitY);
-    const PixelPlacement& placement = rows.placement();
-    while (!placement.complete() && placement.y() < limitY) {
-      std::optional<uint32_t> code = codes.Next(width);
-      if (!code || *code == end) return;
-      if (*code == clear) {
-        nextFree = firstFree;
-        width = rootBits + 1;
-        mask = (1u << width) - 1;
-        previous = gif::kNoCode;
-        continue;
-      }
-      if (previous == gif::kNoCode) {
-        // The first code of the data or after a clear must be a root.
-        if (*code >= clear) return;
-        rows.Draw(&suffix_[*code], 1);
-        previous = *code;
-        continue;
-      }
-      if (*code > nextFree) return;  // damaged data: what was drawn stays
+    // From the start and after every clear code, the table holds the roots
+    // alone and the first code must be one of them.
+    while (rows.open()) {
+      uint32_t nextFree = firstFree, width = rootBits + 1, mask = (1u << width) - 1;
+      uint32_t code = codes.Next(width, mask);
+      while (code == clear) code = codes.Next(width, mask);
+      if (code >= clear) return;  // the end, the data run out, or damage
+      rows.Draw(&suffix_[code], 1);
+      uint32_t previous = code, previousLength = 1;
+      uint16_t previousFirst = uint16_t(code);
 
-      // Every string is its prefix's string and one more colour, so each is
-      // written from its last colour back to its first, straight into place.
-      uint32_t walk = *code, length, at;
-      if (walk == nextFree) {
-        length = at = length_[previous] + 1u;
-        walk = previous;
-      } else {
-        length = at = length_[walk];
-      }
-      uint16_t* const room = rows.Room(length);
-      uint16_t* const string = room ? room : string_.data();
-      if (walk != *code) string[--at] = first_[previous];
-      for (; at > 0; walk = prefix_[walk]) string[--at] = suffix_[walk];
-      const uint16_t firstColour = string[0];
-      if (room)
-        rows.Placed(length);
-      else
-        rows.Draw(string, length);
-
-      if (nextFree < gif::kTableSize) {
-        prefix_[nextFree] = uint16_t(previous);
-        suffix_[nextFree] = firstColour;
-        first_[nextFree] = first_[previous];
-        length_[nextFree] = uint16_t(length_[previous] + 1u);
-        ++nextFree;
-        if (nextFree > mask && width < gif::kWidestCode) {
-          ++width;
-          mask = mask * 2 + 1;
+      // Then every code but a clear adds a string to the table: the
+      // previous one and one more colour. Each string is written from its
+      // last colour back to its first, straight into its row when it lies
+      // inside it.
+      while (rows.open()) {
+        code = codes.Next(width, mask);
+        uint32_t length;
+        uint16_t firstColour;
+        if (code < clear) {
+          length = 1;
+          firstColour = uint16_t(code);
+          if (uint16_t* const room = rows.Inside(1)) {
+            *room = firstColour;
+            rows.TookInside(1);
+          } else {
+            rows.Draw(&firstColour, 1);
+          }
+        } else if (code > end && code < nextFree) {
+          length = length_[code];
+          uint16_t* const room = rows.Inside(length);
+          uint16_t* const string = room ? room : string_.data();
+          Spell(code, string, length);
+          firstColour = string[0];
+          if (room)
+            rows.TookInside(length);
+          else
+            rows.Draw(string, length);
+        } else if (code == nextFree) {
+          // The string not yet in the table: the previous one and its own
+          // first colour.
+          length = previousLength + 1;
+          firstColour = previousFirst;
+          uint16_t* const room = rows.Inside(length);
+          uint16_t* const string = room ? room : string_.data();
+          string[previousLength] = previousFirst;
+          Spell(previous, string, previousLength);
+          if (room)
+            rows.TookInside(length);
+          else
+            rows.Draw(string, length);
+        } else if (code == clear) {
+          break;
+        } else {
+          return;  // the end, the data run out, or a code past the table: what was drawn stays
         }
+
+        if (nextFree < gif::kTableSize) {
+          prefix_[nextFree] = uint16_t(previous);
+          suffix_[nextFree] = firstColour;
+          length_[nextFree] = uint16_t(previousLength + 1);
+          ++nextFree;
+          if (nextFree > mask && width < gif::kWidestCode) {
+            ++width;
+            mask = mask * 2 + 1;
+          }
+        }
+        previous = code;
+        previousLength = length;
+        previousFirst = firstColour;
       }
-      previous = *code;
     }
+  }
+
+  // The length colours of the string of code, from its last back to its first.
+  void Spell(uint32_t code, uint16_t* string, uint32_t length) const {
+    for (uint32_t at = length; at > 0; code = prefix_[code]) string[--at] = suffix_[code];
   }
 
   PictureFile& file_;
@@ -358,8 +432,7 @@ class GifReader {
   video::Library& library_;
   ByteStream in_;
   std::array<uint16_t, gif::kTableSize> prefix_{};
-  std::array<uint16_t, gif::kTableSize> suffix_{};
-  std::array<uint16_t, gif::kTableSize> first_{};   // a string's first colour
+  std::array<uint16_t, gif::kTableSize> suffix_{};  // a string's last colour
   std::array<uint16_t, gif::kTableSize> length_{};  // and its number of colours
   // A string has at most one colour more than the table has entries.
   std::array<uint16_t, gif::kTableSize + 1> string_{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,6 +67,13 @@ class ByteStream {
     return uint16_t(low | Next() << 8);
   }
   bool ended() const { return ended_; }
+  // The bytes fetched and not yet taken: taking them with Skip asks the file
+  // for nothing, so a reader may look ahead within them freely.
+  std::span<const uint8_t> buffered() const { return {block_.get() + index_, filled_ - index_}; }
+  void Skip(uint32_t count) {
+    assert(count <= filled_ - index_);
+    index_ += count;
+  }
 
  private:
   bool Refill();

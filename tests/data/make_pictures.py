@@ -258,12 +258,16 @@ def pack_codes(codes):
     return out
 
 
-def sub_blocks(data, terminator=True):
+def sub_blocks(data, terminator=True, lengths=(255,)):
+    """data in sub-blocks of the given lengths in turn."""
     out = bytearray()
-    for start in range(0, len(data), 255):
-        piece = data[start:start + 255]
+    start, turn = 0, 0
+    while start < len(data):
+        piece = data[start:start + lengths[turn % len(lengths)]]
         out.append(len(piece))
         out += piece
+        start += len(piece)
+        turn += 1
     if terminator:
         out.append(0)
     return out
@@ -300,9 +304,26 @@ def pixel_noise(count, colours, seed):
     return out
 
 
-def write_gif_with_pixels(name, width, height, pixels, table, root_bits, **options):
+def pixel_runs(count, colours, seed):
+    """Runs of one colour, 1 to 12 pixels long, of random colours."""
+    out = []
+    for value in pixel_noise(2 * count, 12 * colours, seed):
+        out += [value // 12] * (value % 12 + 1)
+        if len(out) >= count:
+            return out[:count]
+    return out
+
+
+def write_gif_with_pixels(name, width, height, pixels, table, root_bits, block_lengths=(255,),
+                          **options):
     encoder = {k: options.pop(k) for k in ("clear_when_full", "clear_after_full") if k in options}
-    data = sub_blocks(pack_codes(lzw_codes(pixels, root_bits, **encoder)))
+    stream = pixels
+    if options.get("flags", 0) & 0x40:
+        # Interlaced: the rows in the order of the four passes.
+        order = [row for start, step in ((0, 8), (4, 8), (2, 4), (1, 2))
+                 for row in range(start, height, step)]
+        stream = [pixel for row in order for pixel in pixels[row * width:(row + 1) * width]]
+    data = sub_blocks(pack_codes(lzw_codes(stream, root_bits, **encoder)), lengths=block_lengths)
     write("gif", name, gif_file(width, height, table, data, root_bits, **options))
     rgb = bytearray()
     for pixel in pixels:
@@ -391,6 +412,19 @@ def make_gif():
     write("gif", "sub_block_past_end.gif", gif_file(20, 20, FOUR, cut, 2, trailer=False))
     write("gif", "data_without_terminator.gif",
           gif_file(20, 20, FOUR, sub_blocks(codes, terminator=False)[:60], 2, trailer=False))
+    make_gif_sub_blocks()
+
+
+def make_gif_sub_blocks():
+    # Codes split across sub-blocks of every short length and, past 16 KB,
+    # across the blocks the file is read in.
+    write_gif_with_pixels("sub_blocks_1_to_13_120x100.gif", 120, 100,
+                          pixel_noise(120 * 100, 256, 11), GREYS, 8,
+                          block_lengths=tuple(range(1, 14)) + (255,))
+    # An interlaced image over the screen's bottom right corner.
+    write_gif_with_pixels("corner_37x23_interlaced.gif", 37, 23, pixel_runs(37 * 23, 256, 12),
+                          GREYS, 8, block_lengths=(3, 1, 8, 255), left=620, top=457,
+                          flags=0x40)
 
 
 if __name__ == "__main__":

@@ -293,6 +293,52 @@ TEST_F(GifLoaderTest, IndicesAreTheSameWithASpriteKeyAndOnA32BitScreen) {
   }
 }
 
+// Pictures made with the grey table keep each index as the red of their .rgb.
+std::vector<uint8_t> IndicesOf(const std::string& picture) {
+  std::vector<uint8_t> indices;
+  for (const Rgb& pixel : ReferencePixels(picture)) indices.push_back(pixel[0]);
+  return indices;
+}
+
+// Every index where it belongs, within the limits; the canary beyond them.
+TEST_F(GifLoaderTest, CodesSplitAcrossShortSubBlocksAndFileBlocksComeOutWhole) {
+  const std::string file = "gif/sub_blocks_1_to_13_120x100.gif";
+  // Longer than a block of the file as it is read, so codes straddle those too.
+  ASSERT_GT(DataFile(file).size(), 16384u);
+  const std::vector<uint8_t> indices = IndicesOf(file);
+  const std::string name = Install(file);
+  struct Limits {
+    int16_t x, y;
+  };
+  for (const Limits limits : {Limits{640, 480}, Limits{77, 51}}) {
+    Screen(8);
+    Load(name, limits.x, limits.y);
+    for (int y = 0; y < std::min(100, int(limits.y)); ++y)
+      for (int x = 0; x < std::min(120, int(limits.x)); ++x)
+        ASSERT_EQ(Stored(x, y), indices[size_t(y * 120 + x)]) << limits.x << ": " << x << ", " << y;
+    EXPECT_EQ(ChangedOutside(0, 0, limits.x, limits.y), 0) << limits.x;
+  }
+}
+
+TEST_F(GifLoaderTest, AnImageOverTheScreensCornerShowsWhatLiesOnTheScreen) {
+  // 37 by 23, interlaced, at (620, 457): 20 columns of each row show.
+  const std::string file = "gif/corner_37x23_interlaced.gif";
+  const std::vector<uint8_t> indices = IndicesOf(file);
+  const std::string name = Install(file);
+  for (const int16_t limitX : {int16_t(640), int16_t(630)}) {
+    Screen(8);
+    Load(name, limitX, 480);
+    for (int y = 457; y < 480; ++y)
+      for (int x = 620; x < 640; ++x) {
+        const uint32_t want = x < limitX ? indices[size_t((y - 457) * 37 + x - 620)] : kCanary;
+        ASSERT_EQ(Stored(x, y), want) << limitX << ": " << x << ", " << y;
+      }
+    EXPECT_EQ(Stored(619, 479), BackgroundOf(file));
+    EXPECT_EQ(Stored(620, 456), BackgroundOf(file));
+    EXPECT_EQ(ChangedOutside(0, 0, limitX, 480), 0);
+  }
+}
+
 // Data that runs out part-way along a row, where the screen takes no whole
 // rows: what was decoded stays, as on a plain 8-bit screen.
 TEST_F(GifLoaderTest, DataEndingMidRowKeepsTheSamePixelsWithASpriteKeyAndOnA32BitScreen) {
