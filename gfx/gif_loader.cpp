@@ -221,8 +221,8 @@ class ImageRows {
   void TookInside(uint32_t count) { placement_.AdvanceWithinRow(count); }
 
   // count colours from wherever they are; those past the image's last pixel
-  // belong nowhere.
-  void Draw(const uint16_t* colours, uint32_t count) {
+  // belong nowhere. Answers whether decoding goes on.
+  bool Draw(const uint16_t* colours, uint32_t count) {
     while (count > 0 && !placement_.complete()) {
       const uint32_t piece = std::min(count, placement_.rowLeft());
       if (row_.empty()) {
@@ -235,6 +235,7 @@ class ImageRows {
       colours += piece;
       count -= piece;
     }
+    return open();
   }
 
  private:
@@ -355,15 +356,16 @@ class GifReader {
       uint32_t code = codes.Next(width, mask);
       while (code == clear) code = codes.Next(width, mask);
       if (code >= clear) return;  // the end, the data run out, or damage
-      rows.Draw(&suffix_[code], 1);
+      if (!rows.Draw(&suffix_[code], 1)) return;
       uint32_t previous = code, previousLength = 1;
       uint16_t previousFirst = uint16_t(code);
 
       // Then every code but a clear adds a string to the table: the
       // previous one and one more colour. Each string is written from its
       // last colour back to its first, straight into its row when it lies
-      // inside it.
-      while (rows.open()) {
+      // inside it; only a string drawn otherwise can move decoding to
+      // another row, so only then can decoding stop.
+      for (;;) {
         code = codes.Next(width, mask);
         uint32_t length;
         uint16_t firstColour;
@@ -373,19 +375,20 @@ class GifReader {
           if (uint16_t* const room = rows.Inside(1)) {
             *room = firstColour;
             rows.TookInside(1);
-          } else {
-            rows.Draw(&firstColour, 1);
+          } else if (!rows.Draw(&firstColour, 1)) {
+            return;
           }
         } else if (code > end && code < nextFree) {
           length = length_[code];
-          uint16_t* const room = rows.Inside(length);
-          uint16_t* const string = room ? room : string_.data();
-          Spell(code, string, length);
-          firstColour = string[0];
-          if (room)
+          if (uint16_t* const room = rows.Inside(length)) {
+            Spell(code, room, length);
+            firstColour = room[0];
             rows.TookInside(length);
-          else
-            rows.Draw(string, length);
+          } else {
+            Spell(code, string_.data(), length);
+            firstColour = string_[0];
+            if (!rows.Draw(string_.data(), length)) return;
+          }
         } else if (code == nextFree) {
           // The string not yet in the table: the previous one and its own
           // first colour.
@@ -397,20 +400,21 @@ class GifReader {
           Spell(previous, string, previousLength);
           if (room)
             rows.TookInside(length);
-          else
-            rows.Draw(string, length);
+          else if (!rows.Draw(string, length))
+            return;
         } else if (code == clear) {
           break;
         } else {
           return;  // the end, the data run out, or a code past the table: what was drawn stays
         }
 
-        if (nextFree < gif::kTableSize) {
-          prefix_[nextFree] = uint16_t(previous);
-          suffix_[nextFree] = firstColour;
-          length_[nextFree] = uint16_t(previousLength + 1);
-          ++nextFree;
-          if (nextFree > mask && width < gif::kWidestCode) {
+        // Until the table is full; the codes widen once the next entry
+        // needs another bit.
+        if (nextFree < mask) {
+          Add(nextFree++, previous, firstColour, previousLength + 1);
+        } else if (nextFree < gif::kTableSize) {
+          Add(nextFree++, previous, firstColour, previousLength + 1);
+          if (width < gif::kWidestCode) {
             ++width;
             mask = mask * 2 + 1;
           }
@@ -422,9 +426,15 @@ class GifReader {
     }
   }
 
+  void Add(uint32_t code, uint32_t prefix, uint16_t last, uint32_t length) {
+    prefix_[code] = uint16_t(prefix);
+    suffix_[code] = last;
+    length_[code] = uint16_t(length);
+  }
+
   // The length colours of the string of code, from its last back to its first.
   void Spell(uint32_t code, uint16_t* string, uint32_t length) const {
-    for (uint32_t at = length; at > 0; code = prefix_[code]) string[--at] = suffix_[code];
+    for (uint16_t* at = string + length; at != string; code = prefix_[code]) *--at = suffix_[code];
   }
 
   PictureFile& file_;
