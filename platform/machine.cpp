@@ -105,8 +105,8 @@ void Machine::Out(uint16_t port, uint8_t value) {
 }
 
 FarPtr Machine::InterruptVector(uint8_t vector) const {
-  FarPtr slot{0, uint16_t(vector * 4)};
-  return FarPtr{memory_.Read16(slot + 2), memory_.Read16(slot)};
+  const uint32_t entry = memory_.Read32(FarPtr{0, uint16_t(vector * 4)});
+  return FarPtr{uint16_t(entry >> 16), uint16_t(entry)};
 }
 
 void Machine::InstallInterrupt(uint8_t vector, FarPtr at, Service service) {

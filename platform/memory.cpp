@@ -22,9 +22,27 @@ void Memory::WriteLinear8(uint32_t linear, uint8_t value) {
 }
 
 // Words are little-endian and their offsets wrap inside the segment, as on the CPU.
-uint16_t Memory::Read16(FarPtr at) const { return uint16_t(Read8(at) | Read8(at + 1) << 8); }
+uint16_t Memory::Read16(FarPtr at) const {
+  // Both bytes in one slot (the offset does not wrap between them): one look
+  // at the slot. The interrupt vectors are read this way at every request.
+  const uint32_t linear = at.Linear();
+  const Slot& slot = slots_[linear / kSlotSize];
+  if (at.offset != 0xFFFF && linear % kSlotSize != kSlotSize - 1 && slot.read) {
+    const uint8_t* bytes = slot.read + linear % kSlotSize;
+    return uint16_t(bytes[0] | bytes[1] << 8);
+  }
+  return uint16_t(Read8(at) | Read8(at + 1) << 8);
+}
 
-uint32_t Memory::Read32(FarPtr at) const { return Read16(at) | uint32_t(Read16(at + 2)) << 16; }
+uint32_t Memory::Read32(FarPtr at) const {
+  const uint32_t linear = at.Linear();
+  const Slot& slot = slots_[linear / kSlotSize];
+  if (at.offset <= 0xFFFC && linear % kSlotSize <= kSlotSize - 4 && slot.read) {
+    const uint8_t* bytes = slot.read + linear % kSlotSize;
+    return uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16) | uint32_t(bytes[3]) << 24;
+  }
+  return Read16(at) | uint32_t(Read16(at + 2)) << 16;
+}
 
 void Memory::Write16(FarPtr at, uint16_t value) {
   Write8(at, uint8_t(value));
@@ -85,12 +103,6 @@ const uint8_t* Memory::ReadableSpan(FarPtr at, uint32_t length) const {
 
 uint8_t* Memory::WritableSpan(FarPtr at, uint32_t length) {
   return ContiguousSpan(slots_, &Slot::write, at.Linear(), length);
-}
-
-void Memory::MapSlot(unsigned slot, const uint8_t* read, uint8_t* write) {
-  assert(slot < kSlotCount);
-  slots_[slot] = Slot{read, write};
-  ++generation_;
 }
 
 void Memory::MapRam(unsigned slot) {

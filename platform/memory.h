@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -61,7 +62,11 @@ class Memory {
 
   // Slot mapping, for devices.
   static unsigned SlotOf(uint32_t linear) { return (linear & (kSize - 1)) / kSlotSize; }
-  void MapSlot(unsigned slot, const uint8_t* read, uint8_t* write);
+  void MapSlot(unsigned slot, const uint8_t* read, uint8_t* write) {
+    assert(slot < kSlotCount);
+    slots_[slot] = Slot{read, write};
+    ++generation_;
+  }
   void MapRam(unsigned slot);             // back to conventional RAM
   void MapRom(unsigned slot);             // conventional RAM, read-only
   void Unmap(unsigned slot);              // open bus

@@ -40,11 +40,14 @@ void FillLongPattern(uint8_t* destination, uint32_t pattern, uint32_t length) {
   }
 }
 
-void BankWindow::Refresh(uint16_t segment) {
-  segment_ = segment;
-  generation_ = memory_.mappingGeneration();
-  write_ = memory_.WritableSpan(platform::FarPtr{segment, 0}, kSize);
-  read_ = memory_.ReadableSpan(platform::FarPtr{segment, 0}, kSize);
+void BankWindow::RefreshWritable(uint16_t segment) {
+  write_ = {memory_.WritableSpan(platform::FarPtr{segment, 0}, kSize), segment,
+            memory_.mappingGeneration()};
+}
+
+void BankWindow::RefreshReadable(uint16_t segment) {
+  read_ = {memory_.ReadableSpan(platform::FarPtr{segment, 0}, kSize), segment,
+           memory_.mappingGeneration()};
 }
 
 void BankWindow::Store(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t length) {

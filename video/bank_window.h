@@ -23,32 +23,37 @@ class BankWindow {
   void Load(uint16_t segment, uint16_t offset, uint8_t* destination, uint32_t length);
   // Repeats the four bytes of pattern, starting with byte `phase` of it.
   void Fill(uint16_t segment, uint16_t offset, uint32_t pattern, uint32_t phase, uint32_t length);
-  // Direct host views of the whole window, or nullptr.
+  // Direct host views of the whole window, or nullptr. Each is looked up
+  // only when asked for: most drawing after a bank switch only writes.
   uint8_t* Writable(uint16_t segment) {
-    if (Stale(segment)) Refresh(segment);
-    return write_;
+    if (write_.Stale(segment, memory_)) RefreshWritable(segment);
+    return write_.view;
   }
   const uint8_t* Readable(uint16_t segment) {
-    if (Stale(segment)) Refresh(segment);
-    return read_;
+    if (read_.Stale(segment, memory_)) RefreshReadable(segment);
+    return read_.view;
   }
   // Changes whenever a pointer of Writable or Readable may have gone stale.
   uint64_t generation() const { return memory_.mappingGeneration(); }
 
  private:
-  bool Stale(uint16_t segment) const;
-  void Refresh(uint16_t segment);
+  // A view and the segment and mappings it was looked up for.
+  template <typename Pointer>
+  struct View {
+    Pointer view = nullptr;
+    uint16_t segment = 0;
+    uint64_t generation = ~uint64_t(0);
+    bool Stale(uint16_t at, const platform::Memory& memory) const {
+      return at != segment || generation != memory.mappingGeneration();
+    }
+  };
+  void RefreshWritable(uint16_t segment);
+  void RefreshReadable(uint16_t segment);
 
   platform::Memory& memory_;
-  uint16_t segment_ = 0;
-  uint64_t generation_ = ~uint64_t(0);
-  uint8_t* write_ = nullptr;
-  const uint8_t* read_ = nullptr;
+  View<uint8_t*> write_;
+  View<const uint8_t*> read_;
 };
-
-inline bool BankWindow::Stale(uint16_t segment) const {
-  return segment != segment_ || generation_ != memory_.mappingGeneration();
-}
 
 // Fills length bytes with the repeated four bytes of pattern (little-endian,
 // byte 0 first).

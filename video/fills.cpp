@@ -32,6 +32,28 @@ uint8_t* StoreBoxSides(uint8_t* row, uint32_t line, uint32_t rowBytes, uint32_t 
   return row;
 }
 
+// `count` rows of `length` bytes a line apart from `row` down, each filled as
+// FillPattern would: the stores a row takes are chosen once for the box.
+void FillPatternRows(uint8_t* row, uint32_t line, uint32_t count, uint32_t pattern,
+                     uint32_t length) {
+  const unsigned bits = (length & 3) * 8;
+  const uint32_t tail = bits ? (pattern >> bits | pattern << (32 - bits)) : pattern;
+  if (length >= 4 && length <= 8) {
+    for (uint32_t i = 0; i < count; ++i, row += line) {
+      std::memcpy(row, &pattern, 4);
+      std::memcpy(row + length - 4, &tail, 4);
+    }
+  } else if (length > 8 && length <= 16) {
+    const uint64_t head8 = pattern * 0x100000001ull, tail8 = tail * 0x100000001ull;
+    for (uint32_t i = 0; i < count; ++i, row += line) {
+      std::memcpy(row, &head8, 8);
+      std::memcpy(row + length - 8, &tail8, 8);
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i, row += line) FillPattern(row, pattern, length);
+  }
+}
+
 }  // namespace
 
 void Library::FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
@@ -74,6 +96,13 @@ void Library::FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colo
   if (right < 0 || left >= width || top > bottom) return;
   const uint32_t length = uint32_t(right - left + 1) << state_.pixelShift;
   const uint32_t pattern = FillPatternOf(PackColor(colour), state_.bytesPerPixel);
+  // Most boxes lie in one bank: one bank selection, as the first row would
+  // make it, and no look at the window for the rows after it.
+  const uint32_t count = uint32_t(bottom - top + 1);
+  if (uint8_t* rows = OneBankRows(int16_t(left), int16_t(top), count, length)) {
+    FillPatternRows(rows, state_.bytesPerLine, count, pattern, length);
+    return;
+  }
   HeldBank held;
   DownwardWalk rows = WalkDown(int16_t(left), int16_t(top));
   for (int32_t y = top;; ++y) {
@@ -114,14 +143,10 @@ bool Library::DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, u
                                uint32_t pattern) {
   const uint32_t size = state_.bytesPerPixel;
   if (x1 < 0 || y1 < 0 || x2 >= int32_t(state_.width) || y2 >= int32_t(state_.height) ||
-      y2 - y1 < 2 || (size != 1 && size != 2 && size != 4) ||
-      uint32_t(uint16_t(y1 + state_.yOrigin)) + uint32_t(y2 - y1) > 0xFFFF)
+      y2 - y1 < 2 || (size != 1 && size != 2 && size != 4))
     return false;
-  const uint32_t first = LinearAddress(x1, y1);
   const uint32_t rowBytes = uint32_t(x2 - x1 + 1) * size;
-  const uint64_t end = uint64_t(first) + uint64_t(y2 - y1) * state_.bytesPerLine + rowBytes;
-  if (first >> 16 != (end - 1) >> 16) return false;
-  uint8_t* top = WritableRow(first, uint32_t(end - first));
+  uint8_t* top = OneBankRows(x1, y1, uint32_t(y2 - y1 + 1), rowBytes);
   if (!top) return false;
   const uint32_t line = state_.bytesPerLine;
   FillPattern(top, pattern, rowBytes);

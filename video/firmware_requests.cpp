@@ -58,7 +58,9 @@ uint16_t SetVbeWindow(platform::Machine& machine, uint8_t window, uint16_t posit
   cpu.set_bh(0x00);
   cpu.set_bl(window);
   cpu.set_dx(position);
-  return Call(machine, cpu).ax();
+  // Asked twice at every bank switch: answered in place, with no copies.
+  machine.Interrupt(kVideoInterrupt, cpu);
+  return cpu.ax();
 }
 
 ScanLineLength SetScanLineLength(platform::Machine& machine, uint16_t pixels) {

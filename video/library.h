@@ -256,6 +256,16 @@ class Library {
     return DownwardWalk{LinearAddress(x, y), columnBytes, state_.bytesPerLine,
                         uint16_t(y + state_.yOrigin)};
   }
+  // The first of `count` rows of rowBytes at column x from line y down when
+  // they all lie in one bank the window shows directly, that bank selected;
+  // else nullptr (the bank selected only if they lie in one).
+  uint8_t* OneBankRows(int16_t x, int16_t y, uint32_t count, uint32_t rowBytes) {
+    if (uint32_t(uint16_t(y + state_.yOrigin)) + count > 0x10000) return nullptr;
+    const uint32_t first = LinearAddress(x, y);
+    const uint64_t end = uint64_t(first) + uint64_t(count - 1) * state_.bytesPerLine + rowBytes;
+    if (first >> 16 != (end - 1) >> 16) return nullptr;
+    return WritableRow(first, uint32_t(end - first));
+  }
   void SelectVesaBank(uint16_t bank);
   void MapEmsBank(uint16_t bank);
   bool DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
@@ -267,7 +277,20 @@ class Library {
   bool InsideSurface(int16_t x, int16_t y) const {
     return uint16_t(x) < state_.width && uint16_t(y) < state_.height;
   }
-  uint32_t PackColor(Color colour) const;
+  uint32_t PackColor(Color colour) const {
+    const uint32_t c = uint32_t(colour);
+    const uint32_t red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+    switch (state_.bitsPerPixel) {
+      case 8:
+        return c & 0xFF;
+      case 15:
+        return (red & 0x3F) << 10 | (green & 0x1F) << 5 | (blue & 0x1F);
+      case 16:
+        return (red & 0x1F) << 11 | (green & 0x3F) << 5 | (blue & 0x1F);
+      default:
+        return c;
+    }
+  }
   uint32_t UnpackColor(uint32_t stored) const;
 
   const uint8_t* ReadableRow(uint32_t linear, uint32_t length) {

@@ -161,21 +161,6 @@ void Library::StorePixels(uint32_t linear, const uint8_t* source, uint32_t count
 
 // --- Colours.
 
-uint32_t Library::PackColor(Color colour) const {
-  uint32_t c = uint32_t(colour);
-  uint32_t red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-  switch (state_.bitsPerPixel) {
-    case 8:
-      return c & 0xFF;
-    case 15:
-      return (red & 0x3F) << 10 | (green & 0x1F) << 5 | (blue & 0x1F);
-    case 16:
-      return (red & 0x1F) << 11 | (green & 0x3F) << 5 | (blue & 0x1F);
-    default:
-      return c;
-  }
-}
-
 uint32_t Library::UnpackColor(uint32_t stored) const {
   switch (state_.bitsPerPixel) {
     case 8:

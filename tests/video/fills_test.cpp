@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "tests/video/video_fixture.h"
 
@@ -105,6 +106,31 @@ TEST_F(FillsTest, ColoursOfFillsArePackedLikePixels) {
   library->FillBox(0, 0, 2, 0, 0x12345678);
   EXPECT_EQ(Drawn(*this, card->videoMemory()), Rectangle(0, 0, 2, 0));
   EXPECT_EQ(Screen8(1, 0), 0x78);
+}
+
+// Narrow boxes take whole-word stores that overlap at the row end: every
+// width up to past 16 bytes in each pixel size, each pixel stored whole, in
+// the colour a single pixel gets, and nothing beside the box.
+TEST_F(FillsTest, NarrowBoxesOfEveryWidthInEveryPixelSize) {
+  for (uint16_t mode : {0x101, 0x111, 0x112}) {
+    Start(mode);
+    const size_t size = library->state().bytesPerPixel;
+    library->PutPixel(0, 0, 0x00030201);
+    std::vector<uint8_t> pixel(card->videoMemory(), card->videoMemory() + size);
+    for (int16_t width = 1; width <= 21; ++width) {
+      const int16_t x = int16_t(3 + 24 * width), y = int16_t(2 + (width % 5));
+      library->FillBox(x, y, int16_t(x + width - 1), int16_t(y + 3), 0x00030201);
+      for (int row = y - 1; row <= y + 4; ++row) {
+        for (int column = x - 2; column < x + width + 2; ++column) {
+          const uint8_t* at = card->videoMemory() + size_t(row) * bytesPerLine() + column * size;
+          const bool inside = row >= y && row <= y + 3 && column >= x && column < x + width;
+          for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(at[i], inside ? pixel[i] : 0)
+                << "mode " << mode << " width " << width << " at " << column << "," << row;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(FillsTest, OutlinesDrawEachPixelOnce) {
