@@ -176,6 +176,7 @@ class BmpReader {
     if (firstRow >= endRow || firstColumn >= endColumn) return;
     columns_ = {uint32_t(firstColumn), uint32_t(endColumn)};
     pixelBytes_ = surface.bytesPerPixel;
+    if (header_.bitsPerPixel == 4 && pixelBytes_ <= 4) PairHalves();
 
     ConventionalBlock raw(dos_, layout_.stride, false);
     ConventionalBlock piece(
@@ -250,10 +251,11 @@ class BmpReader {
       case 4: {
         // Two pixels a byte, the high half first.
         const uint32_t* half = halves_.data();
+        const uint64_t* pairs = pairs_.data();
         if (column % 2 == 1 && column < end)
           PutPixelBytes<kBytes>(out, half[row[column / 2] & 0x0F]), ++column, out += kBytes;
         for (; column + 1 < end; column += 2, out += 2 * kBytes)
-          PutPixelBytes<2 * kBytes>(out, PixelPair<kBytes>(half, row[column / 2]));
+          PutPixelBytes<2 * kBytes>(out, pairs[row[column / 2]]);
         if (column < end) PutPixelBytes<kBytes>(out, half[row[column / 2] >> 4]);
         return;
       }
@@ -274,9 +276,12 @@ class BmpReader {
     }
   }
 
-  template <uint32_t kBytes>
-  static uint64_t PixelPair(const uint32_t* half, uint8_t both) {
-    return uint64_t(half[both >> 4]) | uint64_t(half[both & 0x0F]) << (8 * kBytes);
+  // The two screen pixels of every 4-bit byte side by side, as they are
+  // stored: one look-up a byte in place of one a half.
+  void PairHalves() {
+    for (uint32_t both = 0; both < pairs_.size(); ++both)
+      pairs_[both] = uint64_t(halves_[both >> 4]) | uint64_t(halves_[both & 0x0F])
+                                                        << (8 * pixelBytes_);
   }
 
   // The screen pixel for one column of the row just read.
@@ -323,6 +328,7 @@ class BmpReader {
   uint32_t pixelBytes_ = 1;
   std::array<uint32_t, 256> colours_{};
   std::array<uint32_t, 16> halves_{};  // the pixel each half of a 4-bit byte stands for
+  std::array<uint64_t, 256> pairs_{};  // both halves' pixels, by the byte
   std::vector<uint8_t> rowBytes_;
   std::vector<uint8_t> converted_;
   std::vector<uint8_t> zeros_;  // what a row the file lacks reads as

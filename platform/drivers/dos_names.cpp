@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -136,13 +137,15 @@ DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& cur
       if (last) return HostName{folder(), IsFolder(folder()), IsFolder(folder())};
       continue;
     }
-    std::optional<std::string> match = MatchEntry(folder(), component);
+    const fs::path here = folder();
+    std::optional<std::string> match = MatchEntry(here, component);
     if (last) {
-      if (!match) return HostName{folder() / std::string(component), false, false};
-      fs::path path = folder() / *match;
-      return HostName{path, true, IsFolder(path)};
+      if (!match) return HostName{here / std::string(component), false, false};
+      fs::path path = here / *match;
+      const bool isFolder = IsFolder(path);
+      return HostName{std::move(path), true, isFolder};
     }
-    if (!match || !IsFolder(folder() / *match)) return DosError::kPathNotFound;
+    if (!match || !IsFolder(here / *match)) return DosError::kPathNotFound;
     matched.push_back(*match);
   }
   return DosError::kPathNotFound;
