@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -32,8 +33,8 @@ enum class DosError : uint16_t {
 // A value, or the error that stopped it.
 template <typename T>
 struct DosResult {
-  DosResult(T result) : value(result) {}           // NOLINT: a value converts implicitly
-  DosResult(DosError failure) : error(failure) {}  // NOLINT
+  DosResult(T result) : value(std::move(result)) {}  // NOLINT: a value converts implicitly
+  DosResult(DosError failure) : error(failure) {}    // NOLINT
   bool ok() const { return error == DosError::kNone; }
 
   T value{};

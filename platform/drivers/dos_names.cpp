@@ -112,7 +112,7 @@ DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& cur
 
   // `..` is taken lexically: it leaves the last folder matched, never the
   // folder a link points into, so the sandbox holds.
-  fs::path base = start.value.folder;
+  fs::path base = std::move(start.value.folder);
   std::vector<std::string> matched;
   auto folder = [&] {
     fs::path path = base;
