@@ -1,7 +1,7 @@
 #include "gfx/dos_requests.h"
 
+#include <algorithm>
 #include <functional>
-#include <vector>
 
 #include "platform/machine.h"
 
@@ -154,10 +154,11 @@ ConventionalBlock::ConventionalBlock(DosRequests& dos, uint32_t bytes, bool zero
     : dos_(dos), size_(bytes) {
   if (bytes == 0 || bytes > kLargestBlock) return;
   segment_ = dos_.AllocateParagraphs(uint16_t((bytes + 15) / 16));
-  if (segment_ && zeroFilled) {
-    std::vector<uint8_t> zeros(bytes, 0);
-    dos_.machine().memory().Write(at(), zeros.data(), zeros.size());
-  }
+  if (!segment_ || !zeroFilled) return;
+  static constexpr uint8_t kZeros[1024] = {};
+  for (uint32_t done = 0; done < bytes; done += sizeof kZeros)
+    dos_.machine().memory().Write(at(uint16_t(done)), kZeros,
+                                  std::min<size_t>(sizeof kZeros, bytes - done));
 }
 
 ConventionalBlock::~ConventionalBlock() {
