@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -140,7 +141,8 @@ class BmpReader {
 
   void ReadColourTable() {
     const uint32_t entries = header_.bitsPerPixel == 8 ? 256 : 16;
-    std::vector<uint8_t> bytes(entries * 4);
+    std::array<uint8_t, 256 * 4> table;  // every byte set by the read
+    const std::span<uint8_t> bytes(table.data(), entries * 4);
     file_.ReadAt(layout_.colourTable, bytes);
     for (uint32_t i = 0; i < entries; ++i) {
       const uint8_t* entry = &bytes[4 * i];
