@@ -48,20 +48,17 @@ TEST_F(DosTest, NamesMatchingInOtherCasesAreChosenTheSameWayInABigFolder) {
   PutFile("work/PIC.GFX", "upper");
   PutFile("work/Pic.Gfx", "mixed");
   PutFile("work/zz/last.txt", "last");
-  struct Case {
-    const char* name;
-    const char* content;
-  } cases[] = {
-      {"pic.gfx", "lower"},     {"PIC.GFX", "upper"},
-      {"Pic.Gfx", "mixed"},     {"PiC.gFx", "upper"},  // "PIC.GFX" < "Pic.Gfx" < "pic.gfx"
-      {"ZZ\\LAST.TXT", "last"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    uint16_t handle = Open(c.name);
-    EXPECT_EQ(Read(handle, 100), c.content);
+  auto content = [&](const std::string& name) {
+    const uint16_t handle = Open(name);
+    std::string bytes = Read(handle, 100);
     Close(handle);
-  }
+    return bytes;
+  };
+  EXPECT_EQ(content("pic.gfx"), "lower");
+  EXPECT_EQ(content("PIC.GFX"), "upper");
+  EXPECT_EQ(content("Pic.Gfx"), "mixed");
+  EXPECT_EQ(content("PiC.gFx"), "upper");  // "PIC.GFX" < "Pic.Gfx" < "pic.gfx"
+  EXPECT_EQ(content("ZZ\\LAST.TXT"), "last");
   EXPECT_TRUE(CallWithName(0x3D, "FILLER-WITH-A-LONG-NAME-TO-FILL-THE-LISTING-600").carry());
 }
 
