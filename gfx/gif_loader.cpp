@@ -154,7 +154,7 @@ class CodeReader {
   }
 
   // A byte at a time, across sub-blocks, until width bits are held.
-  bool TakeBytes(uint32_t width) {
+  [[gnu::noinline]] bool TakeBytes(uint32_t width) {
     while (bitCount_ < width) {
       if (blockLeft_ == 0) {
         blockLeft_ = in_.Next();
@@ -221,8 +221,10 @@ class ImageRows {
   void TookInside(uint32_t count) { placement_.AdvanceWithinRow(count); }
 
   // count colours from wherever they are; those past the image's last pixel
-  // belong nowhere. Answers whether decoding goes on.
-  bool Draw(const uint16_t* colours, uint32_t count) {
+  // belong nowhere. Answers whether decoding goes on. Kept out of the
+  // decoding loop, which calls it about twice a row, so the loop's own
+  // values stay in registers.
+  [[gnu::noinline]] bool Draw(const uint16_t* colours, uint32_t count) {
     while (count > 0 && !placement_.complete()) {
       const uint32_t piece = std::min(count, placement_.rowLeft());
       if (row_.empty()) {
