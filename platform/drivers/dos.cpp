@@ -97,7 +97,7 @@ void Dos::Serve(Cpu& cpu) {
       {0x68, &Dos::Commit},
   };
   cpu.set_carry(false);
-  if (LooksAtFiles(cpu) && !(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.HoldsWritesOf(cpu.bx())))
+  if (LooksAtFiles(cpu) && !(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.InRunOf(cpu.bx())))
     files_.SettleWrites();
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {
     if (cpu.ah() == 0x40 || cpu.ah() == 0x68) files_.MarkWriteFailed(cpu.bx());

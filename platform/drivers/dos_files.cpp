@@ -424,7 +424,7 @@ DosResult<uint16_t> DosFiles::Write(uint16_t number, std::span<const uint8_t> by
 }
 
 DosResult<uint16_t> DosFiles::WriteToFile(uint16_t number, std::span<const uint8_t> bytes) {
-  if (!HoldsWritesOf(number)) SettleWrites();
+  if (!InRunOf(number)) SettleWrites();
   Handle& handle = handles_[number];
   if (faults_.duringWrite) faults_.duringWrite();
   BeforeChangeOf(handle);
@@ -456,11 +456,15 @@ std::optional<size_t> DosFiles::WriteNow(Handle& handle, std::span<const uint8_t
   return done;
 }
 
-// A run of writes is held from a write at the file's end (or past it) on;
-// a write inside the file goes to the host at once.
+// The first write of a run goes to the host at once, as a file written in
+// one piece gains nothing from being held; the run is held from the next
+// write at the file's end (or past it) on. A write inside the file goes to
+// the host at once.
 bool DosFiles::HoldBack(uint16_t number, std::span<const uint8_t> bytes) {
   Handle& handle = handles_[number];
-  if (!handle.holdsBack || bytes.empty()) return false;
+  const bool goesOn = InRunOf(number);
+  runOf_ = number;
+  if (!handle.holdsBack || bytes.empty() || !goesOn) return false;
   if (!behind_.live()) {
     struct stat status {};
     const off_t at = ::lseek(handle.fd, 0, SEEK_CUR);
@@ -476,6 +480,7 @@ bool DosFiles::HoldBack(uint16_t number, std::span<const uint8_t> bytes) {
 }
 
 void DosFiles::SettleWrites() {
+  runOf_.reset();
   if (!behind_.live()) return;
   Handle& handle = handles_[behind_.handle()];
   if (!behind_.Finish()) handle.writeFailed = handle.heldWriteLost = true;

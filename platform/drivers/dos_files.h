@@ -91,11 +91,11 @@ class DosFiles {
   // A write to the handle failed outside this class (an injected fault), as a
   // failing disk would have made it fail here.
   void MarkWriteFailed(uint16_t handle);
-  // The writes held back reach the host. Called before every request but the
-  // next write of the same handle.
+  // The writes held back reach the host, and the run of writes ends. Called
+  // before every request but a write that goes on with the run.
   void SettleWrites();
-  // The handle's writes are being held back.
-  bool HoldsWritesOf(uint16_t handle) const { return behind_.live() && behind_.handle() == handle; }
+  // The latest request was a write of the handle, and the run goes on.
+  bool InRunOf(uint16_t handle) const { return runOf_ == handle; }
   // origin: 0 start, 1 current position, 2 end. The new position.
   DosResult<uint32_t> Seek(uint16_t handle, uint8_t origin, uint32_t offset);
 
@@ -175,6 +175,9 @@ class DosFiles {
   std::array<Handle, kHandleCount> handles_{};
   // Temporary files still under the name CreateTemporary gave them.
   std::vector<std::filesystem::path> temporaries_;
+  // The handle whose writes were the latest requests, if any; from the
+  // second write of the run on, a scratch file's writes are held back.
+  std::optional<uint16_t> runOf_;
   DosWriteBehind behind_;
 };
 

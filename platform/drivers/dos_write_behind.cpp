@@ -19,7 +19,7 @@ void DosWriteBehind::Start(uint16_t handle, int fd, int64_t at, int64_t length) 
   if (!bytes_) bytes_.reset(new uint8_t[kSize]);
   handle_ = handle;
   fd_ = fd;
-  start_ = room_ = at;
+  runStart_ = start_ = room_ = at;
   length_ = length;
   held_ = 0;
   stepRefused_ = failed_ = false;
@@ -64,7 +64,8 @@ bool DosWriteBehind::TakeRoomUpTo(int64_t end) {
   // too full for the step still gives each write the room it needs, as it
   // would give the write itself. (A refused allocation may leave part of its
   // room taken past the end: it is the file's own, and Finish gives it back.)
-  if (!stepRefused_ && take(std::max(end, room_ + kRoomStep))) return true;
+  const int64_t step = std::clamp(room_ - runStart_, kFirstRoom, kLargestRoom);
+  if (!stepRefused_ && take(std::max(end, room_ + step))) return true;
   stepRefused_ = true;
   return take(end);
 }

@@ -25,7 +25,10 @@ namespace platform {
 class DosWriteBehind {
  public:
   static constexpr size_t kSize = 64 * 1024;
-  static constexpr int64_t kRoomStep = 1 << 20;
+  // Room is taken ahead as much again as the run has taken, from kFirstRoom
+  // up to kLargestRoom at a time.
+  static constexpr int64_t kFirstRoom = 256 * 1024;
+  static constexpr int64_t kLargestRoom = 16 << 20;
 
   bool live() const { return live_; }
   // The DOS handle whose writes are held.
@@ -53,6 +56,7 @@ class DosWriteBehind {
   std::unique_ptr<uint8_t[]> bytes_;
   int fd_ = -1;
   uint16_t handle_ = 0;
+  int64_t runStart_ = 0;
   int64_t start_ = 0;  // where the first held byte goes
   size_t held_ = 0;
   int64_t length_ = 0;  // the host file's length

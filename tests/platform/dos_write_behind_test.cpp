@@ -6,6 +6,7 @@
 // Each request's answer (carry, AX, DX, the bytes read), the bytes the file
 // ends with and the room it keeps on the disk must be the same every way,
 // on a roomy disk and on a small one that fills up.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -346,6 +347,63 @@ TEST_F(DosWriteBehindTest, AFillingDiskAnswersEveryRequestAsWithoutHolding) {
     EXPECT_EQ(direct.availableAfter, temporary.availableAfter);
     ExpectSameAs(direct, run(Way::kRewritten), Way::kRewritten);
   }
+}
+
+// The host fails to take bytes it had given room for (a failing disk; made
+// here by putting a read-only descriptor of the same file in the handle's
+// place): the program was told they were written, so its commit and close
+// fail, and a rewritten file keeps its old bytes.
+class HeldBytesRefusedTest : public DosWriteBehindTest {
+ protected:
+  // The descriptor of the host file whose path has `part` in its name.
+  static int DescriptorOf(const std::string& part) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const fs::path target = fs::read_symlink(entry.path(), error);
+      if (!error && target.filename().string().find(part) != std::string::npos)
+        return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+  }
+  void RefuseWritesTo(const std::string& part) {
+    const int fd = DescriptorOf(part);
+    ASSERT_GE(fd, 0) << part;
+    const std::string path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+    const int readOnly = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    ASSERT_EQ(::dup2(readOnly, fd), fd);
+    ::close(readOnly);
+  }
+};
+
+TEST_F(HeldBytesRefusedTest, TheCommitAndTheCloseOfATemporaryFileFail) {
+  std::string name;
+  const uint16_t handle = OpenFor(Way::kTemporary, name);
+  // The first write of a run goes to the host at once, the next is held.
+  EXPECT_EQ(Write(handle, std::string(100, 'a')).ax(), 100);
+  EXPECT_EQ(Write(handle, std::string(3000, 'b')).ax(), 3000);
+  RefuseWritesTo(name);
+  const Cpu commit = Call(0x68, 0, handle);
+  EXPECT_TRUE(commit.carry());
+  EXPECT_EQ(commit.ax(), uint16_t(DosError::kWriteFault));
+  const Cpu close = Call(0x3E, 0, handle);
+  EXPECT_TRUE(close.carry());
+  EXPECT_EQ(close.ax(), uint16_t(DosError::kWriteFault));
+}
+
+TEST_F(HeldBytesRefusedTest, ARewrittenFileKeepsItsOldBytes) {
+  PutFile("work/OLD.BIN", "the old file");
+  std::string name;
+  const uint16_t handle = OpenFor(Way::kRewritten, name);
+  // The first write of a run goes to the host at once, the next is held.
+  EXPECT_EQ(Write(handle, std::string(100, 'a')).ax(), 100);
+  EXPECT_EQ(Write(handle, std::string(3000, 'b')).ax(), 3000);
+  RefuseWritesTo(".OLD.BIN.");
+  const Cpu close = Call(0x3E, 0, handle);
+  EXPECT_TRUE(close.carry());
+  EXPECT_EQ(close.ax(), uint16_t(DosError::kWriteFault));
+  EXPECT_EQ(FileText("work/OLD.BIN"), "the old file");
+  EXPECT_EQ(Listing("work"), std::vector<std::string>{"OLD.BIN"});
 }
 
 }  // namespace
