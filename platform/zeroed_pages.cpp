@@ -54,11 +54,13 @@ void ZeroedPages::ClearPages(size_t first, size_t end) {
       std::memset(data_ + first, 0, end - first);
     return;
   }
+  const uint8_t* resident = resident_.data();
+  const size_t pages = resident_.size();
   size_t run = 0;
-  while (run < resident_.size()) {
-    const bool inMemory = resident_[run] & 1;
+  while (run < pages) {
+    const bool inMemory = resident[run] & 1;
     size_t runEnd = run + 1;
-    while (runEnd < resident_.size() && bool(resident_[runEnd] & 1) == inMemory) ++runEnd;
+    while (runEnd < pages && bool(resident[runEnd] & 1) == inMemory) ++runEnd;
     uint8_t* at = data_ + first + run * page;
     const size_t bytes = (runEnd - run) * page;
     if (inMemory || madvise(at, bytes, MADV_DONTNEED) != 0) std::memset(at, 0, bytes);

@@ -92,9 +92,11 @@ bool VideoCard::Fits(const VbeModeSpec& mode) const {
 }
 
 const VbeModeSpec* VideoCard::FindVbeMode(uint16_t number) const {
-  for (const VbeModeSpec& mode : config_.modes)
-    if (mode.number == number && Fits(mode)) return &mode;
-  return nullptr;
+  auto found =
+      std::lower_bound(byNumber_.begin(), byNumber_.end(), number,
+                       [](ListedMode listed, uint16_t wanted) { return listed.number < wanted; });
+  return found != byNumber_.end() && found->number == number ? &config_.modes[found->index]
+                                                             : nullptr;
 }
 
 ModeInfoBlock VideoCard::MakeModeInfo(const VbeModeSpec& mode) const {

@@ -45,7 +45,12 @@ VideoCard::VideoCard(const VideoCardConfig& config)
       memoryBytes_(std::max(config.memoryBytes, kMinimumMemory)),
       granularityBytes_(GranularityBytes(config.granularityKb)),
       vram_(size_t(memoryBytes_) + kWindowBytes),
-      textMemory_(kTextMemoryBytes, 0) {}
+      textMemory_(kTextMemoryBytes, 0) {
+  for (size_t i = 0; i < config_.modes.size(); ++i)
+    if (Fits(config_.modes[i])) byNumber_.push_back({config_.modes[i].number, i});
+  std::stable_sort(byNumber_.begin(), byNumber_.end(),
+                   [](ListedMode a, ListedMode b) { return a.number < b.number; });
+}
 
 void VideoCard::Attach(Machine& machine) {
   machine_ = &machine;

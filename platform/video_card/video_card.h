@@ -127,6 +127,13 @@ class VideoCard {
 
   VideoCardConfig config_;
   uint32_t memoryBytes_;
+  // The modes that fit, by number, each number's first in the list: a mode
+  // search asks for one number after another.
+  struct ListedMode {
+    uint16_t number;
+    size_t index;  // in config_.modes
+  };
+  std::vector<ListedMode> byNumber_;
   uint32_t granularityBytes_;
   Machine* machine_ = nullptr;
   ZeroedPages vram_;  // memoryBytes_ and a spill area (see MapVesaWindow)

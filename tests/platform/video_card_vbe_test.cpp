@@ -203,6 +203,26 @@ TEST_F(VbeTest, TestsConfigureTheirOwnModeTable) {
   EXPECT_EQ(Video(0x4F01, 0, 0x101).ax(), kFailed);
 }
 
+// A number listed more than once stands for the first of its modes that fits,
+// wherever the numbers stand in the table.
+TEST_F(VbeTest, ARepeatedModeNumberIsItsFirstModeThatFits) {
+  Rebuild({.memoryBytes = 1u << 20,
+           .modes = {{0x160, 320, 200, 8, {}, 0},
+                     {0x150, 1024, 768, 16, {}, 0},
+                     {0x150, 640, 480, 8, {}, 0},
+                     {0x150, 640, 480, 16, {}, 0},
+                     {0x140, 800, 600, 8, {}, 0}}});
+  EXPECT_EQ(ModeInfo(0x150).bitsPerPixel, 8);
+  EXPECT_EQ(ModeInfo(0x150).xResolution, 640);
+  EXPECT_EQ(ModeInfo(0x160).xResolution, 320);
+  EXPECT_EQ(ModeInfo(0x140).xResolution, 800);
+  uint16_t status;
+  ModeInfo(0x145, &status);
+  EXPECT_EQ(status, kFailed);
+  EXPECT_EQ(SetVbeMode(0x150).ax(), kSuccess);
+  EXPECT_EQ(card().bitsPerPixel(), 8);
+}
+
 TEST_F(VbeTest, ModeSetClearsUnlessBit15AndCurrentModeReportsIt) {
   EXPECT_EQ(SetVbeMode(0x101).ax(), kSuccess);
   EXPECT_EQ(Video(0x4F03).bx(), 0x101);
