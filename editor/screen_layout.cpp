@@ -2,6 +2,7 @@
 // picture between the screen and the cell arrays.
 #include "editor/screen_layout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/editor.h"
@@ -69,8 +70,8 @@ void Editor::RestoreGrid() {
 
 void Editor::DrawRealSizePreview() {
   for (int c = 0; c < CapturedWidth(); ++c)
-    for (int r = 0; r < CapturedHeight(); ++r)
-      library_.PutPixel(int16_t(kPreviewX + c), int16_t(r), state_.PictureCells[c][r]);
+    library_.PutPixelColumn(int16_t(kPreviewX + c), 0, state_.PictureCells[c].data(),
+                            uint16_t(std::max(CapturedHeight(), 0)));
 }
 
 void Editor::DrawGridLines() {

@@ -58,6 +58,9 @@ class Library {
   // Makes width x height pixels of the EMS block `handle` the drawing surface.
   void SetEmsSurface(uint16_t handle, int16_t width, int16_t height);
   void PutPixel(int16_t x, int16_t y, Color colour);
+  // Pixels (x, y), (x, y + 1), ... in the given colours, top to bottom, each
+  // stored as PutPixel stores it.
+  void PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_t count);
   int32_t GetPixel(int16_t x, int16_t y);  // the colour as PutPixel takes it; -1 outside
 
   // --- The colour table (DAC, 6 bits a component) and true colours.

@@ -186,6 +186,26 @@ void Library::PutPixel(int16_t x, int16_t y, Color colour) {
   StoreBytes(LinearAddress(x, y), bytes, size);
 }
 
+void Library::PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_t count) {
+  const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
+  if (size == 0) return;
+  // The bank of the last pixel is kept while the column stays in it: the
+  // stores and their bank selections are those of PutPixel, one by one.
+  HeldBank held;
+  for (uint16_t i = 0; i < count; ++i) {
+    const int16_t row = int16_t(y + i);
+    if (!InsideSurface(x, row)) continue;
+    uint8_t bytes[4];
+    const uint32_t value = PackColor(colours[i]);
+    std::memcpy(bytes, &value, 4);
+    const uint32_t linear = LinearAddress(x, row);
+    if (uint8_t* pixel = HeldRow(held, linear, size))
+      std::memcpy(pixel, bytes, size);
+    else
+      StoreBytes(linear, bytes, size);
+  }
+}
+
 int32_t Library::GetPixel(int16_t x, int16_t y) {
   if (!InsideSurface(x, y)) return -1;
   const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "tests/video/video_fixture.h"
 
 namespace video::testing {
@@ -69,6 +73,52 @@ TEST_F(SurfaceTest, PixelsOutsideTheSurfaceAreNeitherDrawnNorRead) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), card->videoMemory()));
   library->PutPixel(639, 479, 7);
   EXPECT_EQ(Screen8(639, 479), 7);
+}
+
+// A column of pixels in one call: the same pixels, and the same window moves
+// or EMS mappings in the same order, as the pixels one by one.
+TEST_F(SurfaceTest, PixelColumnsAreStoredAsPixelByPixel) {
+  struct ColumnCase {
+    uint16_t mode, granularityKb;
+    bool ems;
+    int16_t x, y;
+    uint16_t count;
+  };
+  const ColumnCase cases[] = {
+      {0x101, 64, false, 300, 95, 16}, {0x101, 4, false, 300, 95, 16},
+      {0x101, 64, false, 5, -3, 8},    {0x101, 64, false, 7, 476, 8},
+      {0x101, 64, false, -1, 0, 4},    {0x101, 64, false, 640, 0, 4},
+      {0x112, 16, false, 384, 20, 12}, {0x101, 64, true, 10, 150, 60},
+  };
+  auto trace = [](const std::vector<Request>& made) {
+    std::vector<std::array<uint32_t, 4>> calls;
+    for (const Request& r : made) calls.push_back({r.vector, r.in.eax, r.in.ebx, r.in.edx});
+    return calls;
+  };
+  for (const ColumnCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
+                 (c.ems ? " on EMS" : ""));
+    std::vector<Color> colours;
+    for (uint16_t i = 0; i < c.count; ++i) colours.push_back(Color(0x00102030 + 7 * i));
+    std::vector<std::array<uint32_t, 4>> traces[2];
+    std::vector<int32_t> shown[2];
+    const uint16_t handle = c.ems ? AllocateEmsPages(8) : 0;
+    for (int way = 0; way < 2; ++way) {
+      Start(c.mode, c.granularityKb);
+      if (c.ems) library->SetEmsSurface(handle, 400, 300);
+      library->PutPixel(0, 0, 1);  // the window or the frame starts at bank 0
+      ClearRequests();
+      if (way == 0) {
+        for (uint16_t i = 0; i < c.count; ++i) library->PutPixel(c.x, int16_t(c.y + i), colours[i]);
+      } else {
+        library->PutPixelColumn(c.x, c.y, colours.data(), c.count);
+      }
+      traces[way] = trace(requests);
+      for (int16_t y = -4; y < 484; ++y) shown[way].push_back(library->GetPixel(c.x, y));
+    }
+    EXPECT_EQ(traces[1], traces[0]);
+    EXPECT_EQ(shown[1], shown[0]);
+  }
 }
 
 struct ColourCase {
