@@ -138,7 +138,9 @@ void Library::DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, 
 }
 
 // An outline wholly on the surface and in one bank, through the window
-// looked at once; false, with nothing drawn, for any other.
+// looked at once; false, with nothing drawn, for any other. The top and
+// bottom rows are one two-row fill: within the bank the order of the stores
+// makes no difference.
 bool Library::DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
                                uint32_t pattern) {
   const uint32_t size = state_.bytesPerPixel;
@@ -149,34 +151,37 @@ bool Library::DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, u
   uint8_t* top = OneBankRows(x1, y1, uint32_t(y2 - y1 + 1), rowBytes);
   if (!top) return false;
   const uint32_t line = state_.bytesPerLine;
-  FillPattern(top, pattern, rowBytes);
-  uint8_t* row = top + line;
   const uint32_t sides = uint32_t(y2 - y1 - 1);
+  FillPatternRows(top, line * (sides + 1), 2, pattern, rowBytes);
   switch (size) {
     case 1:
-      row = StoreBoxSides<1>(row, line, rowBytes, sides, value);
+      StoreBoxSides<1>(top + line, line, rowBytes, sides, value);
       break;
     case 2:
-      row = StoreBoxSides<2>(row, line, rowBytes, sides, value);
+      StoreBoxSides<2>(top + line, line, rowBytes, sides, value);
       break;
     default:
-      row = StoreBoxSides<4>(row, line, rowBytes, sides, value);
+      StoreBoxSides<4>(top + line, line, rowBytes, sides, value);
       break;
   }
-  FillPattern(row, pattern, rowBytes);
   return true;
 }
 
 void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  // Top and bottom rows whole, the rows between at their two ends only, no
-  // pixel twice, in the order of a walk round the outline.
   const uint32_t value = PackColor(colour);
   const uint32_t pattern = FillPatternOf(value, state_.bytesPerPixel);
+  if (!DrawBoxInOneBank(x1, y1, x2, y2, value, pattern))
+    DrawBoxAnywhere(x1, y1, x2, y2, value, pattern);
+}
+
+void Library::DrawBoxAnywhere(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
+                              uint32_t pattern) {
+  // Top and bottom rows whole, the rows between at their two ends only, no
+  // pixel twice, in the order of a walk round the outline.
   const int32_t width = state_.width, height = state_.height;
   const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
-  if (DrawBoxInOneBank(x1, y1, x2, y2, value, pattern)) return;
   HeldBank held;
   auto edgeRow = [&](int16_t y) {
     if (right < 0 || left >= width || uint16_t(y) >= height) return;

@@ -273,6 +273,9 @@ class Library {
   void MapEmsBank(uint16_t bank);
   bool DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
                         uint32_t pattern);
+  // Any outline, clipped, bank by bank; corners in order.
+  [[gnu::noinline]] void DrawBoxAnywhere(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                         uint32_t value, uint32_t pattern);
   // The two sides of an outline, rows top to bottom, each row's left end first.
   template <uint32_t Size>
   void DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, bool leftShown,
