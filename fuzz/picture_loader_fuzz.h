@@ -74,11 +74,15 @@ class InputFile {
       if (written <= 0) __builtin_trap();
       done += size_t(written);
     }
-    if (::ftruncate(fd_, off_t(size)) != 0) __builtin_trap();
+    // The writes extend it; only a shorter input has it cut, as nothing
+    // else writes it.
+    if (size < size_ && ::ftruncate(fd_, off_t(size)) != 0) __builtin_trap();
+    size_ = size;
   }
 
  private:
   int fd_;
+  size_t size_ = 0;
 };
 
 struct Pc {
