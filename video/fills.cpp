@@ -99,15 +99,17 @@ void Library::FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colo
   // Most boxes lie in one bank: one bank selection, as the first row would
   // make it, and no look at the window for the rows after it.
   const uint32_t count = uint32_t(bottom - top + 1);
-  if (uint8_t* rows = OneBankRows(int16_t(left), int16_t(top), count, length)) {
-    FillPatternRows(rows, state_.bytesPerLine, count, pattern, length);
-    return;
-  }
+  if (uint8_t* rows = OneBankRows(int16_t(left), int16_t(top), count, length))
+    return FillPatternRows(rows, state_.bytesPerLine, count, pattern, length);
+  FillBoxRows(int16_t(left), int16_t(top), count, pattern, length);
+}
+
+void Library::FillBoxRows(int16_t x, int16_t y, uint32_t count, uint32_t pattern, uint32_t length) {
   HeldBank held;
-  DownwardWalk rows = WalkDown(int16_t(left), int16_t(top));
-  for (int32_t y = top;; ++y) {
+  DownwardWalk rows = WalkDown(x, y);
+  for (uint32_t i = 0;; ++i) {
     FillBytes(held, rows.linear, pattern, length);
-    if (y == bottom) break;
+    if (i + 1 == count) break;
     rows.Next();
   }
 }

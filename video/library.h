@@ -273,6 +273,9 @@ class Library {
   void MapEmsBank(uint16_t bank);
   bool DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
                         uint32_t pattern);
+  // `count` rows of a box from (x, y) down, each `length` bytes, bank by bank.
+  [[gnu::noinline]] void FillBoxRows(int16_t x, int16_t y, uint32_t count, uint32_t pattern,
+                                     uint32_t length);
   // Any outline, clipped, bank by bank; corners in order.
   [[gnu::noinline]] void DrawBoxAnywhere(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                                          uint32_t value, uint32_t pattern);
