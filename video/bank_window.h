@@ -55,6 +55,20 @@ class BankWindow {
   View<const uint8_t*> read_;
 };
 
+// One pixel of 1, 2 or 4 bytes, with stores of a fixed width.
+inline void PutPixelBytes(uint8_t* at, uint32_t value, uint32_t size) {
+  switch (size) {
+    case 1:
+      *at = uint8_t(value);
+      break;
+    case 2:
+      std::memcpy(at, &value, 2);
+      break;
+    default:
+      std::memcpy(at, &value, 4);
+  }
+}
+
 // Fills length bytes with the repeated four bytes of pattern (little-endian,
 // byte 0 first).
 void FillLongPattern(uint8_t* destination, uint32_t pattern, uint32_t length);

@@ -129,14 +129,45 @@ void Library::DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, 
   };
   // Both ends of a row are a fixed distance apart and step down together.
   DownwardWalk lefts = WalkDown(x1, top), rights = WalkDown(x2, top);
-  for (int16_t y = top;; ++y) {
-    if (leftShown) plot(lefts.linear);
-    if (rightShown) plot(rights.linear);
-    if (y == bottom) break;
+  const uint32_t line = state_.bytesPerLine;
+  for (int32_t y = top;;) {
+    // The rows from here whose shown ends all lie in the held bank, before
+    // the line number wraps, are stored straight through its view.
+    const uint32_t run = RowsInHeldBank(held, leftShown ? lefts.linear : rights.linear,
+                                        rightShown ? rights.linear : lefts.linear, Size, lefts.row,
+                                        uint32_t(bottom - y + 1));
+    if (run > 0) {
+      uint8_t* left = held.window + uint16_t(lefts.linear);
+      uint8_t* right = held.window + uint16_t(rights.linear);
+      for (uint32_t i = 0; i < run; ++i, left += line, right += line) {
+        if (leftShown) std::memcpy(left, &value, Size);
+        if (rightShown) std::memcpy(right, &value, Size);
+      }
+      y += int32_t(run);
+      if (y > bottom) break;
+      lefts.Skip(run - 1);
+      rights.Skip(run - 1);
+    } else {
+      if (leftShown) plot(lefts.linear);
+      if (rightShown) plot(rights.linear);
+      if (y == bottom) break;
+      ++y;
+    }
     lefts.Next();
     rights.Next();
   }
   outer = held;
+}
+
+uint32_t Library::RowsInHeldBank(const HeldBank& held, uint32_t first, uint32_t last, uint32_t size,
+                                 uint16_t row, uint32_t rows) const {
+  // A column that wraps round 16 bits may put the last pixel first.
+  const uint32_t low = std::min(first, last), high = std::max(first, last);
+  if (!held.window || held.generation != window_.generation() || low >> 16 != held.bank ||
+      high >> 16 != held.bank || uint32_t(uint16_t(high)) + size > BankWindow::kSize)
+    return 0;
+  const uint32_t room = (BankWindow::kSize - size - uint16_t(high)) / state_.bytesPerLine + 1;
+  return std::min({rows, room, 0x10000u - row});
 }
 
 // An outline wholly on the surface and in one bank, through the window

@@ -253,6 +253,11 @@ class Library {
       // The row sum wraps at 16 bits: that row is at the top of the space.
       linear = ++row ? linear + bytesPerLine : columnBytes;
     }
+    // `count` steps that the caller knows do not wrap.
+    void Skip(uint32_t count) {
+      linear += count * bytesPerLine;
+      row = uint16_t(row + count);
+    }
   };
   DownwardWalk WalkDown(int16_t x, int16_t y) const {
     const uint32_t columnBytes = uint16_t(uint16_t(x + state_.xOrigin) << state_.pixelShift);
@@ -279,6 +284,11 @@ class Library {
   // Any outline, clipped, bank by bank; corners in order.
   [[gnu::noinline]] void DrawBoxAnywhere(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                                          uint32_t value, uint32_t pattern);
+  // How many of `rows` rows, a line apart from the one whose first and last
+  // stored pixels (of `size` bytes) are at `first` and `last`, lie wholly in
+  // the bank held and its view, on lines from `row` that do not wrap.
+  uint32_t RowsInHeldBank(const HeldBank& held, uint32_t first, uint32_t last, uint32_t size,
+                          uint16_t row, uint32_t rows) const;
   // The two sides of an outline, rows top to bottom, each row's left end first.
   template <uint32_t Size>
   void DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, bool leftShown,

@@ -195,14 +195,15 @@ void Library::PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_
   for (uint16_t i = 0; i < count; ++i) {
     const int16_t row = int16_t(y + i);
     if (!InsideSurface(x, row)) continue;
-    uint8_t bytes[4];
     const uint32_t value = PackColor(colours[i]);
-    std::memcpy(bytes, &value, 4);
     const uint32_t linear = LinearAddress(x, row);
-    if (uint8_t* pixel = HeldRow(held, linear, size))
-      std::memcpy(pixel, bytes, size);
-    else
+    if (uint8_t* pixel = HeldRow(held, linear, size)) {
+      PutPixelBytes(pixel, value, size);
+    } else {
+      uint8_t bytes[4];
+      std::memcpy(bytes, &value, 4);
       StoreBytes(linear, bytes, size);
+    }
   }
 }
 

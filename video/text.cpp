@@ -10,20 +10,6 @@ namespace video {
 
 namespace {
 
-// One pixel of 1, 2 or 4 bytes, with stores of a fixed width.
-void PutPixelBytes(uint8_t* at, uint32_t value, uint32_t size) {
-  switch (size) {
-    case 1:
-      *at = uint8_t(value);
-      break;
-    case 2:
-      std::memcpy(at, &value, 2);
-      break;
-    default:
-      std::memcpy(at, &value, 4);
-  }
-}
-
 struct BiosFont {
   uint8_t selector;
   int16_t width, height;
