@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -413,7 +414,8 @@ class Library {
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> shownScratch_;
   // The eight leftmost pixels of a cell row for every glyph byte, in the
-  // colours of the last text drawn: most texts share their colours.
+  // colours of a text drawn lately: a screen's texts share a few pairs of
+  // colours, so the last few are kept, the oldest given up for a new pair.
   struct GlyphRows {
     bool valid = false;
     Color foreground = 0, background = 0;
@@ -421,7 +423,10 @@ class Library {
     uint8_t bitsPerPixel = 0;
     std::vector<uint8_t> pixels;  // 256 rows of 8 pixels
     std::vector<uint8_t> shown;   // 256 rows of 8 flags
-  } glyphRows_;
+  };
+  std::array<GlyphRows, 4> glyphRowsKept_;
+  uint32_t nextGlyphRows_ = 0;
+  GlyphRows* glyphRows_ = &glyphRowsKept_[0];  // those of the text being drawn
 };
 
 }  // namespace video

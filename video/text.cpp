@@ -109,8 +109,8 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
       const uint32_t linear = LinearAddress(int16_t(cellX + first), int16_t(rowY));
       const uint32_t count = uint32_t(last - first + 1);
       if (narrow) {
-        StoreCellRow(linear, glyphRows_.pixels.data() + (size_t(bits) * 8 + size_t(first)) * size,
-                     glyphRows_.shown.data() + size_t(bits) * 8 + size_t(first), count);
+        StoreCellRow(linear, glyphRows_->pixels.data() + (size_t(bits) * 8 + size_t(first)) * size,
+                     glyphRows_->shown.data() + size_t(bits) * 8 + size_t(first), count);
         continue;
       }
       for (int32_t column = first; column <= last; ++column) {
@@ -131,10 +131,19 @@ template <uint32_t Size>
 void Library::DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint8_t* glyphBytes,
                             int32_t cellHeight) {
   const platform::Memory& memory = machine_.memory();
-  const uint8_t* pixels = glyphRows_.pixels.data();
+  const uint8_t* pixels = glyphRows_->pixels.data();
   const int32_t top = std::max<int32_t>(y, 0);
   const int32_t bottom = std::min<int32_t>(y + cellHeight, int32_t(state_.height)) - 1;
   if (top > bottom) return;
+  if (glyphBytes) {
+    // A cell in one bank: its rows a line apart through one look at the window.
+    if (uint8_t* at =
+            OneBankRows(int16_t(cellX), int16_t(top), uint32_t(bottom - top + 1), 8 * Size)) {
+      for (int32_t line = top - y; line <= bottom - y; ++line, at += state_.bytesPerLine)
+        std::memcpy(at, pixels + size_t(glyphBytes[line]) * 8 * Size, 8 * Size);
+      return;
+    }
+  }
   HeldBank held;
   DownwardWalk rows = WalkDown(int16_t(cellX), int16_t(top));
   for (int32_t rowY = top;; ++rowY) {
@@ -153,12 +162,21 @@ void Library::DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint
 }
 
 void Library::PrepareGlyphRows(Color foreground, Color background) {
-  GlyphRows& rows = glyphRows_;
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
-  if (rows.valid && rows.foreground == foreground && rows.background == background &&
-      rows.size == size && rows.bitsPerPixel == state_.bitsPerPixel)
-    return;
-  rows = GlyphRows{true, foreground, background, size, state_.bitsPerPixel, {}, {}};
+  for (GlyphRows& kept : glyphRowsKept_)
+    if (kept.valid && kept.foreground == foreground && kept.background == background &&
+        kept.size == size && kept.bitsPerPixel == state_.bitsPerPixel) {
+      glyphRows_ = &kept;
+      return;
+    }
+  glyphRows_ = &glyphRowsKept_[nextGlyphRows_];
+  nextGlyphRows_ = (nextGlyphRows_ + 1) % glyphRowsKept_.size();
+  GlyphRows& rows = *glyphRows_;
+  rows.valid = true;
+  rows.foreground = foreground;
+  rows.background = background;
+  rows.size = size;
+  rows.bitsPerPixel = state_.bitsPerPixel;
   rows.pixels.resize(256 * 8 * size);
   rows.shown.resize(256 * 8);
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);

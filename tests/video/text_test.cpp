@@ -55,6 +55,24 @@ TEST_F(TextTest, TwoLettersCoverTheirCellsBitForBit) {
     }
 }
 
+// Texts in more pairs of colours than are kept ready, each pair back again
+// after others: every text in its own colours.
+TEST_F(TextTest, TextsInTurnsOfManyColourPairs) {
+  Start();
+  library->SelectBiosFont(1);
+  const std::pair<int, int> pairs[] = {{15, 1}, {14, 2}, {13, 3}, {12, 4},
+                                       {11, 5}, {15, 1}, {11, 5}};
+  for (int turn = 0; turn < 2; ++turn)
+    for (const auto& [front, back] : pairs) {
+      library->DrawText(40, 30, PutString(0, "Hi"), kBufferSegment, front, back);
+      for (int y = 30; y < 46; ++y)
+        for (int x = 40; x < 56; ++x)
+          ASSERT_EQ(Screen8(x, y),
+                    GlyphBit(x < 48 ? 'H' : 'i', y - 30, (x - 40) % 8) ? front : back)
+              << front << " on " << back << " at " << x << "," << y;
+    }
+}
+
 TEST_F(TextTest, TransparentColoursLeaveTheScreen) {
   for (uint16_t mode : {0x101, 0x110, 0x111}) {
     Start(mode);
