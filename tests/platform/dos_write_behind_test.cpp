@@ -349,6 +349,29 @@ TEST_F(DosWriteBehindTest, AFillingDiskAnswersEveryRequestAsWithoutHolding) {
   }
 }
 
+// Once a temporary file goes by a name of the user's, every write reaches the
+// host at once, as the program could end any moment without taking it away.
+TEST_F(DosWriteBehindTest, ATemporaryFileRenamedWhileOpenTakesEveryWriteAtOnce) {
+  std::string name;
+  const uint16_t handle = OpenFor(Way::kTemporary, name);
+  Write(handle, "first ");
+  Write(handle, "second ");
+  machine().memory().Write(kOtherName, "KEPT.BIN", 9);
+  Cpu rename;
+  rename.set_ah(0x56);
+  rename.set_dx(kName.offset);
+  rename.ds = kName.segment;
+  rename.es = kOtherName.segment;
+  rename.set_di(kOtherName.offset);
+  machine().Interrupt(0x21, rename);
+  ASSERT_FALSE(rename.carry()) << "error " << rename.ax();
+  EXPECT_EQ(FileText("work/KEPT.BIN"), "first second ");
+  Write(handle, "third ");
+  Write(handle, "fourth");
+  EXPECT_EQ(FileText("work/KEPT.BIN"), "first second third fourth");
+  Close(handle);
+}
+
 // The host fails to take bytes it had given room for (a failing disk; made
 // here by putting a read-only descriptor of the same file in the handle's
 // place): the program was told they were written, so its commit and close
