@@ -189,8 +189,17 @@ void Library::PutPixel(int16_t x, int16_t y, Color colour) {
 void Library::PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_t count) {
   const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
   if (size == 0) return;
-  // The bank of the last pixel is kept while the column stays in it: the
-  // stores and their bank selections are those of PutPixel, one by one.
+  // A column wholly on the surface and in one bank: one bank selection, as
+  // its first pixel would make it, then a store a line apart.
+  if (count > 0 && uint16_t(x) < state_.width && y >= 0 && y + count <= state_.height) {
+    if (uint8_t* at = OneBankRows(x, y, count, size)) {
+      for (uint16_t i = 0; i < count; ++i, at += state_.bytesPerLine)
+        PutPixelBytes(at, PackColor(colours[i]), size);
+      return;
+    }
+  }
+  // Elsewhere the bank of the last pixel is kept while the column stays in
+  // it: the stores and their bank selections are those of PutPixel, one by one.
   HeldBank held;
   for (uint16_t i = 0; i < count; ++i) {
     const int16_t row = int16_t(y + i);

@@ -89,6 +89,8 @@ TEST_F(SurfaceTest, PixelColumnsAreStoredAsPixelByPixel) {
       {0x101, 64, false, 5, -3, 8},    {0x101, 64, false, 7, 476, 8},
       {0x101, 64, false, -1, 0, 4},    {0x101, 64, false, 640, 0, 4},
       {0x112, 16, false, 384, 20, 12}, {0x101, 64, true, 10, 150, 60},
+      {0x101, 4, false, 100, 10, 20},  {0x111, 64, false, 639, 460, 20},
+      {0x101, 64, true, 10, 20, 30},
   };
   auto trace = [](const std::vector<Request>& made) {
     std::vector<std::array<uint32_t, 4>> calls;
