@@ -78,6 +78,27 @@ void PutPixelBytes(uint8_t* at, uint64_t value) {
   std::memcpy(at, &value, kBytes);
 }
 
+// The screen pixels of four 8-bit indices in a row: the indices in one load,
+// the pixels in whole words, each pixel its colour's low kBytes bytes as a
+// store of its own would leave it.
+template <uint32_t kBytes>
+void PutFourPixels(uint8_t* at, const uint32_t* colours, const uint8_t* indices) {
+  static_assert(kBytes == 1 || kBytes == 2 || kBytes == 4);
+  constexpr uint64_t kMask = (uint64_t(1) << (8 * kBytes)) - 1;
+  constexpr uint32_t kShift = 8 * kBytes;
+  uint32_t four;
+  std::memcpy(&four, indices, sizeof four);
+  const uint64_t first = colours[four & 0xFF] & kMask, second = colours[four >> 8 & 0xFF] & kMask,
+                 third = colours[four >> 16 & 0xFF] & kMask, fourth = colours[four >> 24] & kMask;
+  if constexpr (kBytes == 4) {
+    PutPixelBytes<8>(at, first | second << kShift);
+    PutPixelBytes<8>(at + 8, third | fourth << kShift);
+  } else {
+    PutPixelBytes<4 * kBytes>(
+        at, first | second << kShift | third << 2 * kShift | fourth << 3 * kShift);
+  }
+}
+
 // One load: check the signature, bound the header, set the colours, draw the rows.
 class BmpReader {
  public:
@@ -262,12 +283,8 @@ class BmpReader {
         return;
       }
       case 8:
-        for (; column + 4 <= end; column += 4, out += 4 * kBytes) {
-          PutPixelBytes<kBytes>(out, colours[row[column]]);
-          PutPixelBytes<kBytes>(out + kBytes, colours[row[column + 1]]);
-          PutPixelBytes<kBytes>(out + 2 * kBytes, colours[row[column + 2]]);
-          PutPixelBytes<kBytes>(out + 3 * kBytes, colours[row[column + 3]]);
-        }
+        for (; column + 4 <= end; column += 4, out += 4 * kBytes)
+          PutFourPixels<kBytes>(out, colours, row + column);
         for (; column < end; ++column, out += kBytes)
           PutPixelBytes<kBytes>(out, colours[row[column]]);
         return;
