@@ -277,6 +277,14 @@ class BmpReader {
         const uint64_t* pairs = pairs_.data();
         if (column % 2 == 1 && column < end)
           PutPixelBytes<kBytes>(out, half[row[column / 2] & 0x0F]), ++column, out += kBytes;
+        for (; column + 8 <= end; column += 8, out += 8 * kBytes) {
+          uint32_t four;  // bytes, in one load
+          std::memcpy(&four, row + column / 2, sizeof four);
+          PutPixelBytes<2 * kBytes>(out, pairs[four & 0xFF]);
+          PutPixelBytes<2 * kBytes>(out + 2 * kBytes, pairs[four >> 8 & 0xFF]);
+          PutPixelBytes<2 * kBytes>(out + 4 * kBytes, pairs[four >> 16 & 0xFF]);
+          PutPixelBytes<2 * kBytes>(out + 6 * kBytes, pairs[four >> 24]);
+        }
         for (; column + 1 < end; column += 2, out += 2 * kBytes)
           PutPixelBytes<2 * kBytes>(out, pairs[row[column / 2]]);
         if (column < end) PutPixelBytes<kBytes>(out, half[row[column / 2] >> 4]);
