@@ -99,9 +99,19 @@ struct Pc {
   gfx::Services services{library, ems, machine};
 };
 
-// The screen's depth and the picture's place come from the size of the input,
-// so the file itself stays the fuzzer's own, byte for byte.
-inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
+// The screen a picture is loaded onto: its depth (an index into kDepths), the
+// sprite key (negative for none), and the place or limits the loader is given.
+struct Screen {
+  size_t depth;
+  int32_t spriteKey;
+  int16_t x, y;
+};
+
+inline constexpr int16_t kDepths[] = {8, 15, 16, 32};
+
+// One input of the loader onto screen. One PC for each depth is built once;
+// the sprite key is set again for every input, as the last one's may differ.
+inline void LoadOnto(Loader loader, const Screen& screen, const uint8_t* data, size_t size) {
   const std::string name = loader == Loader::kBmp   ? "input.bmp"
                            : loader == Loader::kPcx ? "input.pcx"
                                                     : "input.gif";
@@ -109,20 +119,18 @@ inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
   std::optional<InputFile>& file = files[size_t(loader)];
   if (!file) file.emplace(name);
   file->Hold(data, size);
-  static constexpr int16_t kDepths[] = {8, 15, 16, 32};
-  static constexpr int16_t kPlaces[][2] = {{0, 0}, {600, 470}, {-7, -3}, {32767, -32768}};
-  static Pc pcs[4];
-  const size_t depth = loader == Loader::kGif ? 0 : size % 4;
-  platform::Machine& machine = pcs[depth].machine;
-  gfx::Services& services = pcs[depth].services;
+  static Pc pcs[std::size(kDepths)];
+  platform::Machine& machine = pcs[screen.depth].machine;
+  gfx::Services& services = pcs[screen.depth].services;
   try {
     if (machine.video().isText()) {
-      int16_t width = 640, height = 480, bits = kDepths[depth];
+      int16_t width = 640, height = 480, bits = kDepths[screen.depth];
       services.SetVesaMode(width, height, bits);
     }
+    pcs[screen.depth].library.SetSpriteKey(screen.spriteKey);
     if (!machine.keyboard().HasKey()) machine.keyboard().Push(' ', 0x39);
     std::string fileName = name;
-    int16_t x = kPlaces[(size / 4) % 4][0], y = kPlaces[(size / 4) % 4][1];
+    int16_t x = screen.x, y = screen.y;
     switch (loader) {
       case Loader::kBmp:
         services.LoadBmp(fileName, x, y);
@@ -130,19 +138,28 @@ inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
       case Loader::kPcx:
         services.LoadPcx(fileName, x, y);
         break;
-      case Loader::kGif: {
-        // Limits at the screen, past it, and the largest there are.
-        static constexpr int16_t kLimits[][2] = {{640, 480}, {32767, 32767}, {100, 9}, {0, 0}};
-        x = kLimits[(size / 4) % 4][0];
-        y = kLimits[(size / 4) % 4][1];
+      case Loader::kGif:
         services.LoadGif(fileName, x, y);
         break;
-      }
     }
   } catch (const platform::ProgramEnd&) {
   }
   // Whatever the file was, the loader let go of it.
   if (machine.dos().files().OpenFileCount() != 0) __builtin_trap();
+}
+
+// GIF limits at the screen, past it, and the largest there are.
+inline constexpr int16_t kGifLimits[][2] = {{640, 480}, {32767, 32767}, {100, 9}, {0, 0}};
+
+// The screen's depth and the picture's place come from the size of the input,
+// so the file itself stays the fuzzer's own, byte for byte. GIF pictures go
+// onto an 8-bit screen, with no sprite key.
+inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
+  static constexpr int16_t kPlaces[][2] = {{0, 0}, {600, 470}, {-7, -3}, {32767, -32768}};
+  const size_t choice = (size / 4) % 4;
+  Screen screen{size % 4, -1, kPlaces[choice][0], kPlaces[choice][1]};
+  if (loader == Loader::kGif) screen = {0, -1, kGifLimits[choice][0], kGifLimits[choice][1]};
+  LoadOnto(loader, screen, data, size);
 }
 
 }  // namespace fuzz
