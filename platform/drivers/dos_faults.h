@@ -22,6 +22,9 @@ struct DosFaults {
   // Runs at every write request to a file before its bytes move, as the time
   // a slow disk takes: a test makes things happen meanwhile.
   std::function<void()> duringWrite;
+  // Runs at every sync of a file's bytes to the disk, before it: a test
+  // sees what stands on the disk at that moment.
+  std::function<void()> beforeSync;
 };
 
 }  // namespace platform

@@ -329,6 +329,10 @@ DosError DosFiles::Close(uint16_t number) {
   DosError result = DosError::kNone;
   if (handle->kind == Kind::kFile) {
     if (handle->copy.empty()) {
+      if (handle->unsynced && handle->regular) {
+        if (unsynced_.size() == kUnsyncedKept) unsynced_.erase(unsynced_.begin());
+        unsynced_.emplace_back(handle->device, handle->inode);
+      }
       if (::close(handle->fd) != 0 && errno != EINTR) result = DosError::kWriteFault;
     } else if (handle->writeFailed) {
       Discard(*handle);  // the old file stays as it was
@@ -352,7 +356,7 @@ void DosFiles::Place(uint16_t number, Handle&& handle) {
 
 DosError DosFiles::Replace(Handle& handle) {
   // A commit with nothing written since has made the bytes durable already.
-  bool synced = handle.committed || ::fsync(handle.fd) == 0;
+  bool synced = handle.committed || SyncToDisk(handle.fd);
   bool closed = ::close(handle.fd) == 0;
   if (!synced || !closed) {
     ::unlink(handle.copy.c_str());
@@ -438,6 +442,7 @@ DosResult<uint16_t> DosFiles::WriteToFile(uint16_t number, std::span<const uint8
     return DosError::kWriteFault;
   }
   if (faults_.diskSpace) *faults_.diskSpace -= *done;
+  if (*done > 0) handle.unsynced = true;
   if (*done < bytes.size()) handle.writeFailed = true;
   return uint16_t(*done);
 }
@@ -494,6 +499,7 @@ DosError DosFiles::Truncate(uint16_t number) {
   BeforeChangeOf(*handle);
   off_t position = ::lseek(handle->fd, 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(handle->fd, position) != 0) return DosError::kWriteFault;
+  handle->unsynced = true;
   return DosError::kNone;
 }
 
@@ -502,11 +508,12 @@ DosError DosFiles::Flush(uint16_t number) {
   if (!handle) return DosError::kInvalidHandle;
   if (handle->kind != Kind::kFile) return DosError::kNone;
   if (handle->heldWriteLost) return DosError::kWriteFault;
-  if (::fsync(handle->fd) != 0) {
+  if (!SyncToDisk(handle->fd)) {
     handle->writeFailed = true;
     return DosError::kWriteFault;
   }
   handle->committed = true;
+  handle->unsynced = false;
   return DosError::kNone;
 }
 
@@ -561,10 +568,46 @@ DosError DosFiles::Delete(const HostName& name) {
 DosError DosFiles::Rename(const HostName& from, const HostName& to) {
   if (!from.exists) return DosError::kFileNotFound;
   if (from.isDirectory || to.exists) return DosError::kAccessDenied;
+  if (DosError synced = SyncWritesTo(from.path); synced != DosError::kNone) return synced;
   if (::rename(from.path.c_str(), to.path.c_str()) != 0) return FromErrno(errno);
   ForgetTemporary(from.path);
   SyncFolder(to.path.parent_path());
   return DosError::kNone;
+}
+
+bool DosFiles::SyncToDisk(int fd) {
+  if (faults_.beforeSync) faults_.beforeSync();
+  return ::fsync(fd) == 0;
+}
+
+// A name is usually moved onto a file just written in its place: its bytes
+// must be on the disk before the new name is, or a crash between the two
+// could leave that name on an empty file and the old one gone.
+DosError DosFiles::SyncWritesTo(const fs::path& file) {
+  const bool anyOpen = std::any_of(handles_.begin(), handles_.end(),
+                                   [](const Handle& handle) { return handle.unsynced; });
+  if (unsynced_.empty() && !anyOpen) return DosError::kNone;
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return DosError::kNone;
+  const std::pair<uint64_t, uint64_t> id{uint64_t(status.st_dev), uint64_t(status.st_ino)};
+  for (Handle& handle : handles_) {
+    if (!handle.unsynced || !handle.regular || handle.device != id.first ||
+        handle.inode != id.second)
+      continue;
+    if (!SyncToDisk(handle.fd)) return DosError::kWriteFault;
+    handle.unsynced = false;
+  }
+  auto closed = std::find(unsynced_.begin(), unsynced_.end(), id);
+  if (closed == unsynced_.end()) return DosError::kNone;
+  unsynced_.erase(closed);
+  // A file the program may write but not read is opened for writing; one it
+  // can no longer open at all moves as it is.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return DosError::kNone;
+  const bool synced = SyncToDisk(fd);
+  ::close(fd);
+  return synced ? DosError::kNone : DosError::kWriteFault;
 }
 
 }  // namespace platform

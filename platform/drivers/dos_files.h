@@ -103,6 +103,9 @@ class DosFiles {
   static DosError SetAttributes(const HostName& name, uint16_t attributes);
   DosError Delete(const HostName& name);
   // A file gets a new name; an existing file of that name is not replaced.
+  // Bytes written to the file through DOS are made durable before the name
+  // moves, so a file renamed into place after a crash never stands there
+  // empty or in part.
   DosError Rename(const HostName& from, const HostName& to);
 
   // Checks before the handle is touched, so a bad handle is refused first.
@@ -132,6 +135,8 @@ class DosFiles {
     bool heldWriteLost = false;
     // Committed (68h) with nothing written or truncated since.
     bool committed = false;
+    // Written or truncated through this handle since its last commit.
+    bool unsynced = false;
     std::filesystem::path temporary;
     // The host file: `device` and `inode` tell which handles share it. Only
     // regular files are opened, and their reads go through `ahead`.
@@ -166,13 +171,20 @@ class DosFiles {
   // Before `writer` changes its host file: what the handles on it read ahead
   // or committed no longer holds.
   void BeforeChangeOf(const Handle& writer);
-  static DosError Replace(Handle& handle);
+  DosError Replace(Handle& handle);
+  bool SyncToDisk(int fd);
+  // Makes durable what this program wrote to `file` and no commit covered.
+  DosError SyncWritesTo(const std::filesystem::path& file);
   static void Discard(Handle& handle);
 
   void ForgetTemporary(const std::filesystem::path& path);
 
   DosFaults& faults_;
   std::array<Handle, kHandleCount> handles_{};
+  // Host files (device, inode) closed with bytes no commit made durable;
+  // the oldest are forgotten past kUnsyncedKept.
+  static constexpr size_t kUnsyncedKept = 64;
+  std::vector<std::pair<uint64_t, uint64_t>> unsynced_;
   // Temporary files still under the name CreateTemporary gave them.
   std::vector<std::filesystem::path> temporaries_;
   // The handle whose writes were the latest requests, if any; from the
