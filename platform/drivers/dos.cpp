@@ -76,8 +76,9 @@ void Fail(Cpu& cpu, DosError error) {
 
 }  // namespace
 
-// Writes held back reach the host before any request that could look for
-// them: all but those of memory, vectors and the PSP.
+// Writes held back, and the folder sync a rename owes, reach the host before
+// any request that could look for them: all but those of memory, vectors and
+// the PSP.
 bool Dos::LooksAtFiles(const Cpu& cpu) {
   static constexpr uint8_t kNoFiles[] = {0x35, 0x48, 0x49, 0x4A, 0x62};
   return std::find(std::begin(kNoFiles), std::end(kNoFiles), cpu.ah()) == std::end(kNoFiles);
@@ -99,6 +100,7 @@ void Dos::Serve(Cpu& cpu) {
   cpu.set_carry(false);
   if (LooksAtFiles(cpu) && !(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.InRunOf(cpu.bx())))
     files_.SettleWrites();
+  if (LooksAtFiles(cpu) && cpu.ah() != 0x56) files_.SettleFolderSync();
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {
     if (cpu.ah() == 0x40 || cpu.ah() == 0x68) files_.MarkWriteFailed(cpu.bx());
     return Fail(cpu, fault->second);

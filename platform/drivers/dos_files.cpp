@@ -138,6 +138,7 @@ DosFiles::DosFiles(DosFaults& faults) : faults_(faults) {
 // and leaves none of its temporary files behind.
 DosFiles::~DosFiles() {
   SettleWrites();
+  SettleFolderSync();
   for (Handle& handle : handles_) {
     if (handle.kind != Kind::kFile) continue;
     if (!handle.copy.empty())
@@ -571,8 +572,16 @@ DosError DosFiles::Rename(const HostName& from, const HostName& to) {
   if (DosError synced = SyncWritesTo(from.path); synced != DosError::kNone) return synced;
   if (::rename(from.path.c_str(), to.path.c_str()) != 0) return FromErrno(errno);
   ForgetTemporary(from.path);
-  SyncFolder(to.path.parent_path());
+  const fs::path folder = to.path.parent_path();
+  if (owedFolderSync_ && *owedFolderSync_ != folder) SettleFolderSync();
+  owedFolderSync_ = folder;
   return DosError::kNone;
+}
+
+void DosFiles::SettleFolderSync() {
+  if (!owedFolderSync_) return;
+  SyncFolder(*owedFolderSync_);
+  owedFolderSync_.reset();
 }
 
 bool DosFiles::SyncToDisk(int fd) {

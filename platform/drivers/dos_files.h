@@ -107,6 +107,10 @@ class DosFiles {
   // moves, so a file renamed into place after a crash never stands there
   // empty or in part.
   DosError Rename(const HostName& from, const HostName& to);
+  // The folder sync a rename owes is made: called before every request but
+  // a further rename, so names moved one after another in one folder (a file
+  // stepping aside for the one that takes its place) cost one sync.
+  void SettleFolderSync();
 
   // Checks before the handle is touched, so a bad handle is refused first.
   bool IsOpen(uint16_t handle) const;
@@ -181,6 +185,8 @@ class DosFiles {
 
   DosFaults& faults_;
   std::array<Handle, kHandleCount> handles_{};
+  // The folder of the latest rename, its sync still owed.
+  std::optional<std::filesystem::path> owedFolderSync_;
   // Host files (device, inode) closed with bytes no commit made durable;
   // the oldest are forgotten past kUnsyncedKept.
   static constexpr size_t kUnsyncedKept = 64;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ void DosWriteBehind::Start(uint16_t handle, int fd, int64_t at, int64_t length) 
   runStart_ = start_ = room_ = at;
   length_ = length;
   held_ = 0;
-  stepRefused_ = failed_ = false;
+  stepRefused_ = failed_ = roomTaken_ = false;
   live_ = true;
 }
 
@@ -41,7 +42,7 @@ bool DosWriteBehind::Finish() {
   assert(live_);
   const bool written = !failed_ && WriteHeld();
   // A file keeps only the room its bytes take.
-  if (room_ > length_) ::ftruncate(fd_, off_t(length_));
+  if (roomTaken_ && room_ > length_) ::ftruncate(fd_, off_t(length_));
   live_ = false;
   return written;
 }
@@ -51,10 +52,16 @@ bool DosWriteBehind::TakeRoomUpTo(int64_t end) {
   // short, at the request that makes it: such files are not held back.
   rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return false;
+  // One look at the free space serves the next buffer's worth of bytes.
+  if (DiskHasPlentyFree()) {
+    room_ = end + int64_t(kSize);
+    return true;
+  }
   auto take = [this](int64_t to) {
     for (;;) {
       if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(room_), off_t(to - room_)) == 0) {
         room_ = to;
+        roomTaken_ = true;
         return true;
       }
       if (errno != EINTR) return false;
@@ -68,6 +75,13 @@ bool DosWriteBehind::TakeRoomUpTo(int64_t end) {
   if (!stepRefused_ && take(std::max(end, room_ + step))) return true;
   stepRefused_ = true;
   return take(end);
+}
+
+// Space free to this user (not the blocks kept for the administrator).
+bool DosWriteBehind::DiskHasPlentyFree() const {
+  struct statfs disk {};
+  if (::fstatfs(fd_, &disk) != 0) return false;
+  return uint64_t(disk.f_bavail) * uint64_t(disk.f_bsize) >= kPlentyFree;
 }
 
 bool DosWriteBehind::WriteHeld() {

@@ -11,14 +11,17 @@ namespace platform {
 // handed to the host a large piece at a time, as DOS gathers a file's writes
 // in its sector buffers: a few hundred row writes cost a few host writes.
 //
-// Every byte held has its room on the disk taken before it is held
-// (fallocate, the file's length unchanged), so the host can never later
-// refuse it for want of space: when the disk would not give the room, Take
-// refuses the bytes, and the owner writes them itself so the program gets
-// the host's own answer at the same request. The room is taken a large step
-// ahead while the disk gives it, else just as much as the bytes need; Finish
-// gives back whatever lies past the file's end, so no file keeps more space
-// than its bytes take.
+// A byte is held only where the host will not refuse it for want of space:
+// while the disk has far more room free than the run could take before the
+// next look (kPlentyFree), or else once its room has been taken on the disk
+// (fallocate, the file's length unchanged). When the disk would give neither,
+// Take refuses the bytes, and the owner writes them itself so the program
+// gets the host's own answer at the same request. (Room taken ahead costs a
+// sync dearly, as its blocks change state when written, so it is kept for a
+// disk that is nearly full.) The room is taken a large step ahead while the
+// disk gives it, else just as much as the bytes need; Finish gives back
+// whatever lies past the file's end, so no file keeps more space than its
+// bytes take.
 //
 // While live, the host file's own position is where the first held byte
 // goes, and its length is length() without the held bytes.
@@ -29,6 +32,8 @@ class DosWriteBehind {
   // up to kLargestRoom at a time.
   static constexpr int64_t kFirstRoom = 256 * 1024;
   static constexpr int64_t kLargestRoom = 16 << 20;
+  // Free space on the disk beyond which bytes are held without taking room.
+  static constexpr uint64_t kPlentyFree = uint64_t(256) << 20;
 
   bool live() const { return live_; }
   // The DOS handle whose writes are held.
@@ -50,6 +55,7 @@ class DosWriteBehind {
 
  private:
   bool TakeRoomUpTo(int64_t end);
+  bool DiskHasPlentyFree() const;
   bool WriteHeld();
 
   // Made at the first start and left unset: only what was taken is written.
@@ -59,8 +65,9 @@ class DosWriteBehind {
   int64_t runStart_ = 0;
   int64_t start_ = 0;  // where the first held byte goes
   size_t held_ = 0;
-  int64_t length_ = 0;  // the host file's length
-  int64_t room_ = 0;    // room is taken up to this offset
+  int64_t length_ = 0;      // the host file's length
+  int64_t room_ = 0;        // bytes may be held up to this offset
+  bool roomTaken_ = false;  // some of that room was taken on the disk
   bool stepRefused_ = false;
   bool failed_ = false;
   bool live_ = false;
