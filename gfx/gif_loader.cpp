@@ -344,10 +344,11 @@ class GifReader {
   void Decode(const ImageDescriptor& image, uint32_t rootBits, int16_t limitX, int16_t limitY) {
     CodeReader codes(in_);
     const uint32_t clear = 1u << rootBits, end = clear + 1, firstFree = clear + 2;
-    for (uint32_t root = 0; root < clear; ++root) {
-      suffix_[root] = uint16_t(root);
-      length_[root] = 1;
-    }
+    // The tables start unset: the roots are written here, and every other
+    // entry a code can name below nextFree was added since the last clear.
+    // A root's prefix is set too, as spelling a string reads one link past
+    // its first colour.
+    for (uint32_t root = 0; root < clear; ++root) Add(root, 0, uint16_t(root), 1);
 
     PixelRows pixelRows(file_.dos(), library_);
     ImageRows rows(pixelRows, library_, image, limitX, limitY);
@@ -443,11 +444,14 @@ class GifReader {
   platform::Machine& machine_;
   video::Library& library_;
   ByteStream in_;
-  std::array<uint16_t, gif::kTableSize> prefix_{};
-  std::array<uint16_t, gif::kTableSize> suffix_{};  // a string's last colour
-  std::array<uint16_t, gif::kTableSize> length_{};  // and its number of colours
+  // Left unset, as clearing them cost more than a small picture's decoding:
+  // Decode writes each entry before it reads it, and a string before it is
+  // drawn.
+  std::array<uint16_t, gif::kTableSize> prefix_;
+  std::array<uint16_t, gif::kTableSize> suffix_;  // a string's last colour
+  std::array<uint16_t, gif::kTableSize> length_;  // and its number of colours
   // A string has at most one colour more than the table has entries.
-  std::array<uint16_t, gif::kTableSize + 1> string_{};
+  std::array<uint16_t, gif::kTableSize + 1> string_;
 };
 
 bool EndsWithGifExtension(const std::string& name) {
