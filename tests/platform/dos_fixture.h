@@ -86,6 +86,19 @@ class DosTest : public ::testing::Test {
     return uint32_t(cpu.dx()) << 16 | cpu.ax();
   }
   void Close(uint16_t handle) { EXPECT_FALSE(Call(0x3E, 0, handle).carry()); }
+  Cpu Rename(const std::string& from, const std::string& to) {
+    static constexpr FarPtr kNewName{0x2100, 0x0000};
+    machine().memory().Write(kName, from.c_str(), from.size() + 1);
+    machine().memory().Write(kNewName, to.c_str(), to.size() + 1);
+    Cpu cpu;
+    cpu.set_ah(0x56);
+    cpu.ds = kName.segment;
+    cpu.set_dx(kName.offset);
+    cpu.es = kNewName.segment;
+    cpu.set_di(kNewName.offset);
+    machine().Interrupt(0x21, cpu);
+    return cpu;
+  }
 
   // Host files, by their path below the test's folder.
   void PutFile(const std::string& path, const std::string& bytes) {

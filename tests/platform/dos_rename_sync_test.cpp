@@ -32,19 +32,7 @@ class DosRenameSyncTest : public DosTest {
     return cpu.ax();
   }
 
-  Cpu Rename() {
-    static constexpr FarPtr kNewName{0x2100, 0x0000};
-    machine().memory().Write(kName, oldName_.c_str(), oldName_.size() + 1);
-    machine().memory().Write(kNewName, newName_.c_str(), newName_.size() + 1);
-    Cpu cpu;
-    cpu.set_ah(0x56);
-    cpu.ds = kName.segment;
-    cpu.set_dx(kName.offset);
-    cpu.es = kNewName.segment;
-    cpu.set_di(kNewName.offset);
-    machine().Interrupt(0x21, cpu);
-    return cpu;
-  }
+  Cpu Rename() { return DosTest::Rename(oldName_, newName_); }
 
   void WriteRows(uint16_t handle, int rows) {
     for (int row = 0; row < rows; ++row) Write(handle, std::string(640, char('a' + row % 26)));

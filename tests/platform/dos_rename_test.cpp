@@ -3,23 +3,7 @@
 namespace platform {
 namespace {
 
-class DosRenameTest : public DosTest {
- protected:
-  static constexpr FarPtr kNewName{0x2100, 0x0000};
-
-  Cpu Rename(const std::string& from, const std::string& to) {
-    machine().memory().Write(kName, from.c_str(), from.size() + 1);
-    machine().memory().Write(kNewName, to.c_str(), to.size() + 1);
-    Cpu cpu;
-    cpu.set_ah(0x56);
-    cpu.ds = kName.segment;
-    cpu.set_dx(kName.offset);
-    cpu.es = kNewName.segment;
-    cpu.set_di(kNewName.offset);
-    machine().Interrupt(0x21, cpu);
-    return cpu;
-  }
-};
+using DosRenameTest = DosTest;
 
 TEST_F(DosRenameTest, MovesTheFileToItsNewName) {
   PutFile("work/old.txt", "content");
