@@ -98,9 +98,10 @@ void Dos::Serve(Cpu& cpu) {
       {0x68, &Dos::Commit},
   };
   cpu.set_carry(false);
-  if (LooksAtFiles(cpu) && !(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.InRunOf(cpu.bx())))
-    files_.SettleWrites();
-  if (LooksAtFiles(cpu) && cpu.ah() != 0x56) files_.SettleFolderSync();
+  if (LooksAtFiles(cpu)) {
+    if (!(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.InRunOf(cpu.bx()))) files_.SettleWrites();
+    if (cpu.ah() != 0x56) files_.SettleFolderSync();
+  }
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {
     if (cpu.ah() == 0x40 || cpu.ah() == 0x68) files_.MarkWriteFailed(cpu.bx());
     return Fail(cpu, fault->second);

@@ -263,6 +263,7 @@ DosResult<uint16_t> DosFiles::OpenHostFile(const HostName& name, bool read, bool
       handle.target = target;
       handle.copy = *copy;
       handle.holdsBack = true;
+      handle.unsynced = true;
     }
   }
   if (handle.copy.empty()) {
@@ -308,7 +309,7 @@ void DosFiles::BeforeChangeOf(const Handle& writer) {
     if (handle.kind == Kind::kFile && handle.regular && handle.device == writer.device &&
         handle.inode == writer.inode) {
       Settle(handle);
-      handle.committed = false;
+      handle.unsynced = true;
     }
 }
 
@@ -330,9 +331,11 @@ DosError DosFiles::Close(uint16_t number) {
   DosError result = DosError::kNone;
   if (handle->kind == Kind::kFile) {
     if (handle->copy.empty()) {
-      if (handle->unsynced && handle->regular) {
+      const std::pair<uint64_t, uint64_t> id{handle->device, handle->inode};
+      if (handle->unsynced && handle->regular &&
+          std::find(unsynced_.begin(), unsynced_.end(), id) == unsynced_.end()) {
         if (unsynced_.size() == kUnsyncedKept) unsynced_.erase(unsynced_.begin());
-        unsynced_.emplace_back(handle->device, handle->inode);
+        unsynced_.push_back(id);
       }
       if (::close(handle->fd) != 0 && errno != EINTR) result = DosError::kWriteFault;
     } else if (handle->writeFailed) {
@@ -357,7 +360,7 @@ void DosFiles::Place(uint16_t number, Handle&& handle) {
 
 DosError DosFiles::Replace(Handle& handle) {
   // A commit with nothing written since has made the bytes durable already.
-  bool synced = handle.committed || SyncToDisk(handle.fd);
+  bool synced = !handle.unsynced || SyncToDisk(handle.fd);
   bool closed = ::close(handle.fd) == 0;
   if (!synced || !closed) {
     ::unlink(handle.copy.c_str());
@@ -443,7 +446,6 @@ DosResult<uint16_t> DosFiles::WriteToFile(uint16_t number, std::span<const uint8
     return DosError::kWriteFault;
   }
   if (faults_.diskSpace) *faults_.diskSpace -= *done;
-  if (*done > 0) handle.unsynced = true;
   if (*done < bytes.size()) handle.writeFailed = true;
   return uint16_t(*done);
 }
@@ -500,7 +502,6 @@ DosError DosFiles::Truncate(uint16_t number) {
   BeforeChangeOf(*handle);
   off_t position = ::lseek(handle->fd, 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(handle->fd, position) != 0) return DosError::kWriteFault;
-  handle->unsynced = true;
   return DosError::kNone;
 }
 
@@ -513,7 +514,6 @@ DosError DosFiles::Flush(uint16_t number) {
     handle->writeFailed = true;
     return DosError::kWriteFault;
   }
-  handle->committed = true;
   handle->unsynced = false;
   return DosError::kNone;
 }
@@ -599,11 +599,14 @@ DosError DosFiles::SyncWritesTo(const fs::path& file) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return DosError::kNone;
   const std::pair<uint64_t, uint64_t> id{uint64_t(status.st_dev), uint64_t(status.st_ino)};
+  // One sync serves every handle on the file.
+  bool synced = false;
   for (Handle& handle : handles_) {
     if (!handle.unsynced || !handle.regular || handle.device != id.first ||
         handle.inode != id.second)
       continue;
-    if (!SyncToDisk(handle.fd)) return DosError::kWriteFault;
+    if (!synced && !SyncToDisk(handle.fd)) return DosError::kWriteFault;
+    synced = true;
     handle.unsynced = false;
   }
   auto closed = std::find(unsynced_.begin(), unsynced_.end(), id);
@@ -614,7 +617,7 @@ DosError DosFiles::SyncWritesTo(const fs::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return DosError::kNone;
-  const bool synced = SyncToDisk(fd);
+  synced = SyncToDisk(fd);
   ::close(fd);
   return synced ? DosError::kNone : DosError::kWriteFault;
 }

@@ -137,9 +137,9 @@ class DosFiles {
     // Bytes held back did not reach the host after all, though the program
     // was told they were written: its close and commit fail.
     bool heldWriteLost = false;
-    // Committed (68h) with nothing written or truncated since.
-    bool committed = false;
-    // Written or truncated through this handle since its last commit.
+    // The host file holds bytes no sync has made durable: it was written or
+    // truncated, through any handle, since this handle's last commit (68h),
+    // or it is a copy just made.
     bool unsynced = false;
     std::filesystem::path temporary;
     // The host file: `device` and `inode` tell which handles share it. Only
@@ -173,7 +173,7 @@ class DosFiles {
   static int64_t Length(const Handle& handle);
   static void Settle(Handle& handle);
   // Before `writer` changes its host file: what the handles on it read ahead
-  // or committed no longer holds.
+  // no longer holds, and none of them is synced any more.
   void BeforeChangeOf(const Handle& writer);
   DosError Replace(Handle& handle);
   bool SyncToDisk(int fd);
