@@ -86,6 +86,16 @@ class DosTest : public ::testing::Test {
     return uint32_t(cpu.dx()) << 16 | cpu.ax();
   }
   void Close(uint16_t handle) { EXPECT_FALSE(Call(0x3E, 0, handle).carry()); }
+  // A temporary file of DOS's making in the current folder; `name` is what
+  // DOS called it.
+  uint16_t CreateTemporary(std::string& name) {
+    Cpu cpu = CallWithName(0x5A, "");
+    EXPECT_FALSE(cpu.carry()) << "error " << cpu.ax();
+    char text[128] = {};
+    machine().memory().Read(kName, text, sizeof text - 1);
+    name = text;
+    return cpu.ax();
+  }
   Cpu Rename(const std::string& from, const std::string& to) {
     static constexpr FarPtr kNewName{0x2100, 0x0000};
     machine().memory().Write(kName, from.c_str(), from.size() + 1);

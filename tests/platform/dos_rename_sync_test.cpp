@@ -21,16 +21,7 @@ class DosRenameSyncTest : public DosTest {
     };
   }
 
-  // A temporary file of DOS's making in the current folder; its name is
-  // left in oldName_.
-  uint16_t CreateTemporary() {
-    Cpu cpu = CallWithName(0x5A, "");
-    EXPECT_FALSE(cpu.carry()) << "error " << cpu.ax();
-    char name[128] = {};
-    machine().memory().Read(kName, name, sizeof name - 1);
-    oldName_ = name;
-    return cpu.ax();
-  }
+  uint16_t CreateTemporary() { return DosTest::CreateTemporary(oldName_); }
 
   Cpu Rename() { return DosTest::Rename(oldName_, newName_); }
 

@@ -121,14 +121,8 @@ class DosWriteBehindTest : public DosTest {
       case Way::kRewritten:
         name = "OLD.BIN";
         return Create(name);
-      case Way::kTemporary: {
-        Cpu cpu = CallWithName(0x5A, "");
-        EXPECT_FALSE(cpu.carry()) << "error " << cpu.ax();
-        char text[64] = {};
-        machine().memory().Read(kName, text, sizeof text - 1);
-        name = text;
-        return cpu.ax();
-      }
+      case Way::kTemporary:
+        return CreateTemporary(name);
     }
     return 0;
   }
