@@ -169,8 +169,8 @@ class Library {
   // --- Text.
   void SelectBiosFont(int16_t font);  // 0: 8x8, 1: 8x16, 2: 8x14
   // A font record at segment:offset: width and height words, then 256 glyphs
-  // of one byte a row (heights above 16 count as 16). It must stay there
-  // while text is drawn in it.
+  // of one byte a row, 256 x height bytes. It must stay there while text is
+  // drawn in it.
   void SetUserFont(uint16_t offset, uint16_t segment);
   // The zero-terminated string at textSegment:textOffset with its top-left
   // corner at (x, y); a negative colour leaves those pixels unchanged.

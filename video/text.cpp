@@ -20,10 +20,6 @@ constexpr BiosFont kBiosFonts[] = {{0x03, 8, 8}, {0x06, 8, 16}, {0x02, 8, 14}};
 // ends there rather than running round the segment for ever.
 constexpr uint32_t kLongestText = 0x10000;
 
-// A user font record holds 256 glyphs of at most this many rows after its
-// two header words; a taller height would index glyphs past the record.
-constexpr int16_t kUserFontRows = 16;
-
 // For each glyph byte, byte i all ones where column i (bit 7 - i) is set.
 constexpr std::array<uint64_t, 256> kSpreadBits = [] {
   std::array<uint64_t, 256> spread{};
@@ -48,8 +44,7 @@ void Library::SelectBiosFont(int16_t font) {
 void Library::SetUserFont(uint16_t offset, uint16_t segment) {
   const platform::Memory& memory = machine_.memory();
   state_.glyphWidth = int16_t(memory.Read16(platform::FarPtr{segment, offset}));
-  state_.glyphHeight = std::min<int16_t>(
-      int16_t(memory.Read16(platform::FarPtr{segment, uint16_t(offset + 2)})), kUserFontRows);
+  state_.glyphHeight = int16_t(memory.Read16(platform::FarPtr{segment, uint16_t(offset + 2)}));
   state_.fontSegment = segment;
   state_.fontOffset = uint16_t(offset + 4);
 }
