@@ -121,8 +121,9 @@ class Services {
   void EnsureXmsBlock();
 
   // --- The screen dump.
-  // Writes what the display shows, ScreenWidth x ScreenHeight pixels, to a
-  // Windows BMP file (8 bits with the colour table, else 24); a name without a
+  // Writes the whole current drawing surface (the page drawn on, or the EMS
+  // image selected), GetScreenWidth x GetScreenHeight pixels, to a Windows
+  // BMP file (8 bits with the colour table, else 24); a name without a
   // dot gets ".bmp" after its trailing blanks go, and savedAs (when given)
   // receives the name used. True when the whole file was written and now
   // stands under that name; on failure an earlier file of that name is left
