@@ -81,8 +81,8 @@ class BmpDump {
     // The whole current surface (the page drawn on, an EMS block, a logical
     // screen wider than the display): the header gives its width and height,
     // and every row is that wide, whatever the length of the surface's lines.
-    // Rows of the screens of every mode are multiples of 4 bytes; a narrower
-    // EMS block's rows are padded to one, as BMP readers take them.
+    // Every mode's screen has rows of a multiple of 4 bytes; rows of other
+    // widths (an EMS block's) are padded to one, as BMP readers expect.
     surfaceWidth_ = library_.GetScreenWidth();
     surfaceHeight_ = library_.GetScreenHeight();
     const uint32_t lineBytes = surfaceWidth_ * library_.state().bytesPerPixel;
