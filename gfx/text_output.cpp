@@ -22,7 +22,7 @@ uint32_t Linear32(platform::FarPtr at) { return uint32_t(at.segment) << 16 | at.
 }  // namespace
 
 void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
-                         int32_t background) {
+                         int32_t background, int16_t lastX) {
   DosRequests dos(machine_, in_, out_);
   const std::string_view shown = text.substr(0, std::min(text.size(), kLongestText));
   ConventionalBlock workingCopy(dos, uint32_t(shown.size()) + 1);
@@ -38,7 +38,8 @@ void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t fo
     library_.XmsGet(state_.XmsHandle, Linear32(fontBuffer->at()), kFontRecordBytes, 0);
     library_.SetUserFont(fontBuffer->at().offset, fontBuffer->segment());
   }
-  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background);
+  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background,
+                    lastX);
 }
 
 bool Services::LoadFont(std::string_view fileName) {

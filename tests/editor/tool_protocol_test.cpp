@@ -62,13 +62,11 @@ TEST_F(Tools, BoxPreviewFollowsThePointerAndTheLeftButtonCommits) {
   RightClickCell(2, 3);
   EXPECT_EQ(state().BoxAnchor, (CellPoint{2, 3}));
   MoveToCell(5, 1);
-  Park();
   const Cells outline{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {2, 2},
                       {5, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}};
   EXPECT_EQ(CellsOf(25), outline);
   EXPECT_EQ(state().BackupCells[2][1], 0);  // a preview is not committed
   MoveToCell(3, 4);                         // the old preview goes
-  Park();
   EXPECT_EQ(CellsOf(25), (Cells{{2, 3}, {3, 3}, {2, 4}, {3, 4}}));
   LeftClickCell(5, 1);
   Park();
@@ -108,7 +106,6 @@ TEST_F(Tools, BoxCornerIsTheCopySelectionsFirstCornerAfterATooLChange) {
   KeyPass('5');
   EXPECT_EQ(state().FillStyle, 1);
   MoveToCell(5, 4);
-  Park();
   EXPECT_EQ(
       CellsOf(25),
       (Cells{{2, 2}, {3, 2}, {4, 2}, {5, 2}, {2, 3}, {5, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}));
@@ -122,7 +119,6 @@ TEST_F(Tools, LineAnchorSurvivesToolChangesAndTheLineCommits) {
   KeyPass('n');
   KeyPass('3');
   MoveToCell(3, 1);
-  Park();
   const Cells line{{0, 0}, {1, 0}, {2, 1}, {3, 1}};
   EXPECT_EQ(CellsOf(25), line);
   LeftClickCell(3, 1);
@@ -136,7 +132,6 @@ TEST_F(Tools, EllipsePreviewsThenCommitsTheTwentyFourCells) {
   KeyPass('4');
   RightClickCell(0, 0);
   MoveToCell(4, 2);
-  Park();
   EXPECT_EQ(CellsOf(25), (Cells{{0, 0},
                                 {0, 1},
                                 {0, 2},
@@ -180,7 +175,6 @@ TEST_F(Tools, CopyThenPastePreviewAndCommitTransparently) {
   EXPECT_EQ(state().BoxAnchor, kNoAnchor);
   KeyPass('6');
   MoveToCell(10, 10);
-  Park();
   EXPECT_EQ(Cell(10, 10), 40);
   EXPECT_EQ(Cell(13, 13), 41);
   EXPECT_EQ(Cell(11, 11), 42);
@@ -198,7 +192,6 @@ TEST_F(Tools, LightingPreviewsThenCommitsAndFallsBackToThePixelTool) {
   FillWith(31);
   KeyPass('7');
   MoveToCell(0, 0);
-  Park();
   EXPECT_EQ(Cell(3, 0), 31);
   EXPECT_EQ(Cell(4, 0), 30);
   EXPECT_EQ(Cell(8, 0), 29);
