@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -567,6 +568,8 @@ struct OnTopCase {
   const char* name;
   int x, y;
 };
+
+void PrintTo(const OnTopCase& place, std::ostream* out) { *out << place.name; }
 
 class PointerOnTop : public testing::EditorFixture,
                      public ::testing::WithParamInterface<OnTopCase> {};
