@@ -16,20 +16,9 @@ clear=(0x3FFF 0x1FFF 0x0FFF 0x07FF 0x03FF 0x01FF 0x00FF 0x007F
 white=(0x0000 0x4000 0x6000 0x7000 0x7800 0x7C00 0x7E00 0x7F00
   0x7F80 0x7800 0x6C00 0x4600 0x0600 0x0300 0x0300 0x0000)
 
-mkdir "$work/pictures"
-cd "$work/pictures"
-{
-  printf 'Dravik version 2.5\r\n 16  16 \r\n'
-  for _ in $(seq 289); do printf ' 0 \r\n'; done
-} >temp.gfx
-
+start_in_pictures_folder
 start_xvfb
-command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 DRAVIK13_SCALE=1 start_program "$program"
 wait_for_frame_size 640 480
