@@ -105,9 +105,10 @@ class Services {
   // Draws the text (up to its first zero byte) with its top-left corner at
   // (x, y), in the firmware font of the mode or the loaded user font. A
   // negative colour leaves pixels of that kind unchanged. Without room in
-  // conventional memory nothing is drawn.
+  // conventional memory nothing is drawn. Nothing is drawn right of column
+  // lastX, so a text can end short of its neighbour.
   void PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
-                 int32_t background);
+                 int32_t background, int16_t lastX = INT16_MAX);
   // Stores the first 4100 bytes of the file, a font record (glyph width and
   // height words, then 256 glyphs of 16 rows, one byte a row; heights above 16
   // count as 16), in the extended-memory block, for PrintText from now on. A

@@ -31,7 +31,7 @@ void BoundGlyphHeight(platform::Memory& memory, platform::FarPtr record) {
 }  // namespace
 
 void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
-                         int32_t background) {
+                         int32_t background, int16_t lastX) {
   DosRequests dos(machine_, in_, out_);
   const std::string_view shown = text.substr(0, std::min(text.size(), kLongestText));
   ConventionalBlock workingCopy(dos, uint32_t(shown.size()) + 1);
@@ -48,7 +48,8 @@ void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t fo
     BoundGlyphHeight(machine_.memory(), fontBuffer->at());
     library_.SetUserFont(fontBuffer->at().offset, fontBuffer->segment());
   }
-  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background);
+  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background,
+                    lastX);
 }
 
 bool Services::LoadFont(std::string_view fileName) {

@@ -173,9 +173,10 @@ class Library {
   // drawn in it.
   void SetUserFont(uint16_t offset, uint16_t segment);
   // The zero-terminated string at textSegment:textOffset with its top-left
-  // corner at (x, y); a negative colour leaves those pixels unchanged.
+  // corner at (x, y); a negative colour leaves those pixels unchanged. Columns
+  // right of lastX are left alone, as those past the surface's edge are.
   void DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment, Color foreground,
-                Color background);
+                Color background, int16_t lastX = INT16_MAX);
 
   // --- Extended-memory storage.
   int16_t DetectXms();  // -1 when a driver was found, else 0

@@ -50,14 +50,15 @@ void Library::SetUserFont(uint16_t offset, uint16_t segment) {
 }
 
 void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
-                       Color foreground, Color background) {
+                       Color foreground, Color background, int16_t lastX) {
   const bool foregroundShown = foreground >= 0, backgroundShown = background >= 0;
   if (!foregroundShown && !backgroundShown) return;
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
   const platform::Memory& memory = machine_.memory();
   const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
-  const int32_t width = state_.width;
+  // The right edge of what may be drawn: the surface's, or lastX's if nearer.
+  const int32_t width = std::min<int32_t>(state_.width, int32_t(lastX) + 1);
   if (cellWidth <= 0 || cellHeight <= 0) return;
   if (cellWidth <= 8) PrepareGlyphRows(foreground, background);
 

@@ -55,6 +55,28 @@ TEST_F(TextTest, TwoLettersCoverTheirCellsBitForBit) {
     }
 }
 
+// A text stopped at column lastX: the cells before it whole, the cell it
+// crosses up to lastX only, and nothing right of it.
+TEST_F(TextTest, TextEndsAtItsLastColumn) {
+  for (int16_t lastX : {int16_t(120), int16_t(123), int16_t(99)}) {
+    SCOPED_TRACE(lastX);
+    Start();
+    library->SelectBiosFont(1);
+    library->FillBox(90, 40, 140, 80, 7);
+    library->DrawText(100, 50, PutString(0, "ABC"), kBufferSegment, 15, 1, lastX);
+    for (int y = 48; y < 68; ++y)
+      for (int x = 98; x < 128; ++x) {
+        const bool inside = x >= 100 && x <= lastX && y >= 50 && y <= 65;
+        int32_t expected = 7;
+        if (inside) {
+          const uint8_t code = uint8_t('A' + (x - 100) / 8);
+          expected = GlyphBit(code, y - 50, (x - 100) % 8) ? 15 : 1;
+        }
+        ASSERT_EQ(library->GetPixel(int16_t(x), int16_t(y)), expected) << x << "," << y;
+      }
+  }
+}
+
 // Texts in more pairs of colours than are kept ready, each pair back again
 // after others: every text in its own colours.
 TEST_F(TextTest, TextsInTurnsOfManyColourPairs) {
