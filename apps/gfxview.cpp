@@ -214,7 +214,7 @@ class Viewer {
     if (!NameSuitsLoader(name, loader)) loader = apps::ClassicLoader::kNone;
     if (!decoded && loader == apps::ClassicLoader::kNone)
       EndWithLine(machine_, services_, "gfxview: " + name + ": " + decoded.reason());
-    machine_.host().SetTitle(name + " - gfxview");
+    machine_.SetTitle(name + " - gfxview");
     services_.SetVesaMode(mode.width, mode.height, mode.bits);
     if (decoded) MakeRoomFor(decoded.image());
     if (loader != apps::ClassicLoader::kNone)
@@ -280,7 +280,7 @@ class Viewer {
     const std::string message = "cannot write " + std::string(kDumpName) + " (DOS error " +
                                 std::to_string(services_.DumpFailure()) + ")";
     Say(message);
-    machine_.host().SetTitle(request_.file + " - gfxview: " + message);
+    machine_.SetTitle(request_.file + " - gfxview: " + message);
   }
 
   // The display start follows the keys within the logical screen.

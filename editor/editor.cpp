@@ -79,6 +79,8 @@ void Editor::StartUp() {
   state_.StatusText.clear();
   // The picture the run starts with is where undoing stops.
   history_.Reset(SnapshotOf(state_.BackupCells, state_.GridWidth, state_.GridHeight));
+  MarkSaved();
+  UpdateTitle();
 }
 
 void Editor::MainLoop() {
@@ -100,7 +102,7 @@ void Editor::RunPass() {
   for (char& c : state_.KeyText)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   ReadMouse();
-  TrackInputForUndo();
+  TrackInput();
   RunToolActions();
   RunPaletteClick();
   RunKeyCommand();
@@ -110,6 +112,7 @@ void Editor::RunPass() {
   RunFillStyleClick();
   UpdateToolTips();
   DrawStatusLine();
+  UpdateTitle();
 }
 
 void Editor::ReadMouse() {

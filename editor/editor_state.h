@@ -70,10 +70,10 @@ struct EditorState {
   int16_t LeftPressNew = 0;
   int16_t LeftPressSpent = 0;
   std::string KeyText;
-  // What the last undo or redo did ("Undo: box"), shown on the status line in
-  // place of the tool-tips until the pointer moves, a button goes down or
-  // another key comes; "" = none.
-  std::string UndoTipText;
+  // What the last command did ("Undo: box", "Saved CAT.GFX", "Flipped"),
+  // shown on the status line in place of the tool-tips until the pointer
+  // moves, a button goes down or another key comes; "" = none.
+  std::string ConfirmationText;
 
   // The cell under the pointer, from the snapped position of this pass.
   CellPoint PointerCell() const;

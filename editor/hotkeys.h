@@ -7,10 +7,10 @@
 
 namespace editor {
 
-// The 27 hotkeys and then Ctrl+Z (1Ah) and Ctrl+Y (19h), compared with the
+// The 27 hotkeys and then Ctrl+Z (1Ah), Ctrl+Y (19h) and Ctrl+S (13h), compared with the
 // lower-cased key of a pass in this order; the keys differ, so at most one
 // runs. Extended keys (a zero, then the scan code) match none.
-inline constexpr std::array<Editor::Hotkey, 29> kHotkeys{{
+inline constexpr std::array<Editor::Hotkey, 30> kHotkeys{{
     {"1", &Editor::SelectToolKey<kPixelTool>},
     {"2", &Editor::SelectToolKey<kBoxTool>},
     {"3", &Editor::SelectToolKey<kLineTool>},
@@ -40,6 +40,7 @@ inline constexpr std::array<Editor::Hotkey, 29> kHotkeys{{
     {" ", &Editor::LightAtPointer},
     {"\x1A", &Editor::UndoKey},
     {"\x19", &Editor::Redo},
+    {"\x13", &Editor::SaveUnderName},
 }};
 
 }  // namespace editor

@@ -24,6 +24,13 @@ std::optional<PaletteTable> ReadPaletteTable(std::string_view file) {
   return table;
 }
 
+std::string PaletteFile(const PaletteTable& table) {
+  // The mark of a memory image, a segment and an offset of 0, and the length.
+  std::string file = {char(0xFD), 0, 0, 0, 0, char(kTableBytes & 0xFF), char(kTableBytes >> 8)};
+  file.append(reinterpret_cast<const char*>(table.data()), table.size());
+  return file;
+}
+
 }  // namespace palette_format
 
 namespace {
@@ -43,7 +50,7 @@ void Editor::LoadPalette() {
   const std::optional<std::string> field = ReadFileName("Please enter the palette to load");
   if (!field) return CancelPrompt();
   if (NameInField(*field).empty()) return library_.ShowMouse();
-  const std::string file = NameInField(*field) + ".pal";
+  const std::string file = FileNameWithExtension(NameInField(*field), ".pal");
 
   std::optional<palette_format::PaletteTable> table;
   {
@@ -72,6 +79,7 @@ void Editor::LoadPalette() {
       machine_.Out(kDacData, (*table)[4 * k + component]);
   }
   library_.ShowMouse();
+  ShowConfirmation("Palette " + DosSpelling(file));
 }
 
 }  // namespace editor

@@ -8,7 +8,6 @@
 namespace platform::window {
 namespace {
 
-constexpr char kTitle[] = "Dravik 13 v2.5";
 // Until the program sets a mode the window is sized for the text screen.
 constexpr Size kFirstPicture{640, 400};
 
@@ -38,13 +37,15 @@ WindowFrame FrameOf(SDL_Window* window) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(std::optional<int> scale) : fixedScale_(scale), picture_(kFirstPicture) {
+SdlWindow::SdlWindow(std::optional<int> scale, std::string_view title)
+    : fixedScale_(scale), picture_(kFirstPicture) {
   const Rect usable = UsableArea(nullptr);
   const int factor =
       fixedScale_ ? *fixedScale_ : FittingScale(picture_, {usable.width, usable.height});
   const Size size{picture_.width * factor, picture_.height * factor};
   const Point at = PlaceWindow(size, usable, WindowFrame{});
-  window_ = SDL_CreateWindow(kTitle, at.x, at.y, size.width, size.height, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(std::string(title).c_str(), at.x, at.y, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE);
   if (!window_) throw SdlFailure("cannot open a window");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

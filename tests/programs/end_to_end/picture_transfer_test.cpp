@@ -75,19 +75,27 @@ const Sample kSamples[] = {
     {"strip_7x2", 7, 2, [](int c, int r) { return c == 3 ? 0 : 255 - r - c; }},
 };
 
+// With --keep-indices the indices come back whatever the colours; without,
+// each colour's nearest entry, which with 256 distinct colours is its own.
 TEST_F(PictureTransferTest, ExportThenImportGivesTheSameBytes) {
   Write("ramps.pal", DistinctPalette());
+  const std::vector<std::string> kStartUpColours, kDistinct = {"--palette", "ramps.pal"};
+  struct Way {
+    const std::vector<std::string>& palette;
+    std::vector<std::string> importOptions;
+  };
   for (const Sample& sample : kSamples)
-    for (const std::vector<std::string>& palette :
-         {std::vector<std::string>{}, std::vector<std::string>{"--palette", "ramps.pal"}}) {
+    for (const Way& way : {Way{kStartUpColours, {"--keep-indices"}},
+                           Way{kDistinct, {"--keep-indices"}}, Way{kDistinct, {}}}) {
       const std::string picture = PictureFile(sample.width, sample.height, sample.colour);
       Write("in.gfx", picture);
       std::vector<std::string> exporting = {"--export", "in.gfx", "out.png"};
-      exporting.insert(exporting.end(), palette.begin(), palette.end());
+      exporting.insert(exporting.end(), way.palette.begin(), way.palette.end());
       RunResult run = Run(exporting);
       ASSERT_EQ(run.status, 0) << sample.name << ": " << run.err;
       std::vector<std::string> importing = {"--import", "out.png", "back.gfx"};
-      importing.insert(importing.end(), palette.begin(), palette.end());
+      importing.insert(importing.end(), way.palette.begin(), way.palette.end());
+      importing.insert(importing.end(), way.importOptions.begin(), way.importOptions.end());
       run = Run(importing);
       ASSERT_EQ(run.status, 0) << sample.name << ": " << run.err;
       EXPECT_EQ(ReadAll(folder_ / "back.gfx"), picture) << sample.name;
