@@ -79,7 +79,8 @@ void Editor::StartUp() {
   state_.StatusText.clear();
   // The picture the run starts with is where undoing stops.
   history_.Reset(SnapshotOf(state_.BackupCells, state_.GridWidth, state_.GridHeight));
-  MarkSaved();
+  // A picture imported at start is in no picture file yet.
+  if (pictureName_.empty() || nameHoldsPicture_) MarkSaved();
   UpdateTitle();
 }
 

@@ -48,6 +48,12 @@ std::string DosSpelling(std::string_view name) {
   return text;
 }
 
+std::string DosLowerCase(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) c = Lowered(c);
+  return text;
+}
+
 std::string WithExtension(std::string_view name, std::string_view extension) {
   const size_t folder = name.find_last_of("\\/:");
   const size_t dot = name.rfind('.');

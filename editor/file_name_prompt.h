@@ -19,6 +19,8 @@ std::string FileNameWithExtension(const std::string& name, std::string_view exte
 
 // A file name as DOS shows it, in capitals: "CAT.GFX".
 std::string DosSpelling(std::string_view name);
+// The same in small letters: "cat.gfx".
+std::string DosLowerCase(std::string_view name);
 
 // The same name with its extension, if any, replaced: "SPRITE.PNG" to "SPRITE.GFX".
 std::string WithExtension(std::string_view name, std::string_view extension);

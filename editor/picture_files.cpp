@@ -160,10 +160,12 @@ void Editor::LoadStartFile() {
   const std::string commandLine = ReadCommandLine();
   if (!commandLine.empty()) {
     // A PNG named at start comes in converted; saving it makes a picture
-    // file of the same name beside it.
+    // file of the same name beside it, in small letters as the PNG's name
+    // most likely is (the command line comes in capitals, and a new file
+    // takes its name as given).
     const bool imported = PaintPictureFromFile(commandLine, true, true) == Painted::kImported;
     FinishStartLoad();
-    if (imported) return NamePicture(WithExtension(commandLine, ".GFX"), false);
+    if (imported) return NamePicture(DosLowerCase(WithExtension(commandLine, ".gfx")), false);
     return NamePicture(commandLine);
   }
   // The first run has no "temp.gfx" yet: it keeps the empty picture.

@@ -3,14 +3,13 @@
 #include "editor/picture_name.h"
 
 #include "editor/editor.h"
+#include "editor/file_name_prompt.h"
 #include "platform/machine.h"
 
 namespace editor {
 
 std::string WindowTitle(std::string_view fileName, bool unsaved, int16_t width, int16_t height) {
-  std::string name(fileName.empty() ? std::string_view("temp.gfx") : fileName);
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  const std::string name = fileName.empty() ? "temp.gfx" : DosLowerCase(fileName);
   return name + (unsaved ? "*" : "") + " (" + std::to_string(width) + "\u00D7" +
          std::to_string(height) + ") \u2014 Dravik 13";
 }
