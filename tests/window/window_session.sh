@@ -61,7 +61,7 @@ start_program() {
   : >"$DRAVIK13_FRAME_LOG"
   "$@" >"$work/program.out" 2>"$work/program.err" &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dravik 13 v2\.5$' | head -n1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
     fail "no window appeared: $(cat "$work/program.err")"
 }
 
