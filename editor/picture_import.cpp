@@ -7,10 +7,20 @@
 
 namespace editor::picture_import {
 
+namespace {
+constexpr size_t kLargestFittedPixels = size_t(1) << 24;
+}
+
 pictures::Decoded DecodePng(std::span<const uint8_t> png, const Options& options) {
   if (!pictures::LooksLikePng(png)) return pictures::Decoded::Failure("not a PNG file");
   pictures::Limits limits;
-  if (!options.fit) limits.largestSide = picture_format::kLargestSize;
+  if (!options.fit) {
+    limits.largestSide = picture_format::kLargestSize;
+  } else {
+    // Scaled down to 40 x 40 at most, a picture needs no more pixels than a
+    // large photograph has: a few header bytes cannot ask for gigabytes.
+    limits.largestPixelCount = kLargestFittedPixels;
+  }
   pictures::Decoded decoded = pictures::ReadPng(png, limits);
   if (!decoded && decoded.reason().starts_with("the picture is too large"))
     return pictures::Decoded::Failure(decoded.reason() + ": pictures are at most 40x40");
