@@ -10,12 +10,7 @@ user_program=$3
 source "$(dirname "$0")/window_session.sh"
 
 start_xvfb
-command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 # Waits until the window's title is $1.
 title_is() { [ "$(xdotool getwindowname "$window")" = "$wanted" ]; }

@@ -62,6 +62,15 @@ class PictureTransferTest : public FolderTest {
   }
 };
 
+// A red circle on white, drawn by ImageMagick and cut to 16 colours in an
+// order of its own, as an indexed PNG.
+bool MakeRedCircle(const fs::path& png) {
+  const std::string command =
+      "convert -size 20x20 xc:white -fill red -draw 'circle 10,10 10,3' -colors 16 PNG8:'" +
+      png.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 struct Sample {
   const char* name;
   int width, height;
@@ -164,12 +173,7 @@ TEST_F(PictureTransferTest, ATruecolourPngTakesTheNearestColours) {
 // as it was.
 TEST_F(PictureTransferTest, AnIndexedPngTakesTheNearestColoursOrKeepsItsOwn) {
   const std::string circle = (folder_ / "circle.png").string();
-  ASSERT_EQ(std::system(("convert -size 20x20 xc:white -fill red -draw 'circle 10,10 10,3' "
-                         "-colors 16 PNG8:'" +
-                         circle + "'")
-                            .c_str()),
-            0)
-      << "ImageMagick (convert) is needed";
+  ASSERT_TRUE(MakeRedCircle(circle)) << "ImageMagick (convert) is needed";
   RunResult run = Run({"--import", "circle.png", "circle.gfx"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(Run({"--export", "circle.gfx", "back.png"}).status, 0);
@@ -198,11 +202,7 @@ TEST_F(PictureTransferTest, AnIndexedPngTakesTheNearestColoursOrKeepsItsOwn) {
 // dravik13 sprite.png opens the PNG converted as --import converts it, and
 // Ctrl+S writes sprite.gfx beside it.
 TEST_F(PictureTransferTest, APngNamedAtStartOpensAndCtrlSWritesItsGfx) {
-  ASSERT_EQ(std::system(("convert -size 20x20 xc:white -fill red -draw 'circle 10,10 10,3' "
-                         "-colors 16 PNG8:'" +
-                         (folder_ / "sprite.png").string() + "'")
-                            .c_str()),
-            0);
+  ASSERT_TRUE(MakeRedCircle(folder_ / "sprite.png"));
   ASSERT_EQ(Run({"--import", "sprite.png", "imported.gfx"}).status, 0);
   Write("script", "key ctrl+s\nwait 2\nkey q\n");
   const RunResult run = RunProgram(D13_DRAVIK13, {"sprite.png"},
