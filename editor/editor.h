@@ -245,8 +245,7 @@ class Editor {
   // The exit's write: "temp.gfx", else a rescue copy; false when neither
   // could be written and the user has not yet been told so.
   bool KeepPictureForExit();
-  void KeepReplacedPicture(DosFileAccess& files, const std::string& old,
-                           const std::string& bytes);
+  void KeepReplacedPicture(DosFileAccess& files, const std::string& old, const std::string& bytes);
   bool AdjustGridSize(int16_t& size, const std::string& prompt);
 
   // Platform services.

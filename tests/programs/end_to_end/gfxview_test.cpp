@@ -175,8 +175,8 @@ TEST_F(GfxviewTest, ANameWithBlanksOpensAndLongMessagesAreWhole) {
   std::ofstream(folder_ / longName) << "not a picture\n";
   run = RunWithoutInput({longName});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "gfxview: " + longName +
-                         ": not a picture this program reads (BMP, PCX, GIF or PNG)\n");
+  EXPECT_EQ(run.err,
+            "gfxview: " + longName + ": not a picture this program reads (BMP, PCX, GIF or PNG)\n");
 }
 
 // Options are taken before any PC starts: the help names every one.
