@@ -16,6 +16,7 @@
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/hosts/window_module.h"
 #include "platform/machine.h"
+#include "platform/picture_history.h"
 #include "platform/program_end.h"
 #include "platform/quit_signal.h"
 
@@ -36,6 +37,7 @@ platform::MachineConfig ConfigFor(const DosStart& start) {
   config.dos.driveC = driveC.empty() ? InstalledDataFolder() / "drive_c" : fs::path(driveC);
   config.dos.arguments = start.arguments;
   config.rescueFolder = platform::RescueFolderFromEnvironment();
+  config.historyFolder = platform::HistoryFolderFromEnvironment();
   return config;
 }
 
@@ -56,7 +58,7 @@ std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name, boo
     const platform::WindowModuleEntry& module =
         platform::LoadWindowModule(platform::WindowModuleCandidates(D13_WINDOW_MODULE_BUILT));
     if (!module.displayAvailable()) return nullptr;
-    return module.makeHost();
+    return module.makeHost(name);
   } catch (const std::exception& failure) {
     std::cerr << name << ": cannot open a window: " << failure.what() << '\n';
     told = true;
@@ -108,6 +110,8 @@ int Launch(const std::string& name, const DosStart& start, const platform::Progr
   std::unique_ptr<platform::Host> host = ChooseHost(name);
   if (!host) return platform::kExitHost;
   platform::Machine machine(std::move(config), host.get());
+  // The window opened under the program's own name, until the program gives another.
+  machine.SetTitle(name);
   return platform::RunProgram(machine, program, std::cout, std::cerr);
 }
 

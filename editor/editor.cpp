@@ -80,6 +80,9 @@ void Editor::StartUp() {
   state_.StatusText.clear();
   // The picture the run starts with is where undoing stops.
   history_.Reset(SnapshotOf(state_.BackupCells, state_.GridWidth, state_.GridHeight));
+  // A picture imported at start is in no picture file yet.
+  if (pictureName_.empty() || nameHoldsPicture_) MarkSaved();
+  UpdateTitle();
 }
 
 void Editor::MainLoop() {
@@ -105,7 +108,7 @@ void Editor::RunPass() {
   for (char& c : state_.KeyText)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   ReadMouse();
-  TrackInputForUndo();
+  TrackInput();
   RunToolActions();
   RunPaletteClick();
   RunKeyCommand();
@@ -116,6 +119,7 @@ void Editor::RunPass() {
   UpdateToolTips();
   PointerHidden hidden(screen_);
   DrawStatusLine();
+  UpdateTitle();
 }
 
 void Editor::ReadMouse() {

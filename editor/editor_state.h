@@ -77,10 +77,10 @@ struct EditorState {
   // 1 while a tool's rubber-band preview is on the grid and not yet restored
   // away or committed.
   int16_t PreviewShown = 0;
-  // What the last undo or redo did ("Undo: box"), shown on the status line in
-  // place of the tool-tips until the pointer moves, a button goes down or
-  // another key comes; "" = none.
-  std::string UndoTipText;
+  // What the last command did ("Undo: box", "Saved CAT.GFX", "Flipped"),
+  // shown on the status line in place of the tool-tips until the pointer
+  // moves, a button goes down or another key comes; "" = none.
+  std::string ConfirmationText;
 
   // The cell under the pointer, from the snapped position of this pass.
   CellPoint PointerCell() const;

@@ -24,6 +24,13 @@ std::optional<PaletteTable> ReadPaletteTable(std::string_view file) {
   return table;
 }
 
+std::string PaletteFile(const PaletteTable& table) {
+  // The mark of a memory image, a segment and an offset of 0, and the length.
+  std::string file = {char(0xFD), 0, 0, 0, 0, char(kTableBytes & 0xFF), char(kTableBytes >> 8)};
+  file.append(reinterpret_cast<const char*>(table.data()), table.size());
+  return file;
+}
+
 }  // namespace palette_format
 
 namespace {
@@ -57,7 +64,8 @@ void Editor::LoadPalette() {
   const std::optional<std::string> field = ReadFileName("Please enter the palette to load");
   if (!field) return CancelPrompt();
   if (NameInField(*field).empty()) return library_.ShowMouse();
-  std::string file = NameInField(*field) + ".pal";
+  const std::string typed = FileNameWithExtension(NameInField(*field), ".pal");
+  std::string file = typed;
 
   std::optional<palette_format::PaletteTable> table;
   {
@@ -83,6 +91,7 @@ void Editor::LoadPalette() {
   }
   ProgramColourTable(*table);
   library_.ShowMouse();
+  ShowConfirmation("Palette " + DosSpelling(typed));
 }
 
 void Editor::ProgramColourTable(const palette_format::PaletteTable& table) {
@@ -103,7 +112,7 @@ void Editor::KeepStartUpColours() {
 
 void Editor::RestoreStartUpColours() {
   ProgramColourTable(startUpColours_);
-  ShowUndoTip(std::string(kStartUpColoursTip));
+  ShowConfirmation(std::string(kStartUpColoursTip));
 }
 
 }  // namespace editor

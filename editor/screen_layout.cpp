@@ -160,7 +160,8 @@ void Editor::UpdateToolTips() {
 void Editor::DrawStatusLine() {
   // Cleared first, so a short tip keeps no tail of a longer one.
   library_.FillBox(kStatusX, kStatusY, kStatusClearX2, kStatusClearY2, 0);
-  const std::string& tip = state_.UndoTipText.empty() ? state_.StatusText : state_.UndoTipText;
+  const std::string& tip =
+      state_.ConfirmationText.empty() ? state_.StatusText : state_.ConfirmationText;
   if (!tip.empty()) Print(kStatusX, kStatusY, tip, kStatusColor, 0);
 }
 

@@ -107,8 +107,9 @@ class ScriptSession : public ::testing::Test {
   std::vector<fs::path> RescueCopies() const {
     std::vector<fs::path> copies;
     std::error_code error;
+    // The rescue copies only: the history of replaced pictures is a folder beside them.
     for (const auto& entry : fs::directory_iterator(state() / "dravik13", error))
-      copies.push_back(entry.path());
+      if (entry.is_regular_file()) copies.push_back(entry.path());
     return copies;
   }
   Shot ShotOf(const std::string& name) const { return Shot(shots() / name); }

@@ -83,7 +83,7 @@ start_program() {
   : >"$DRAVIK13_FRAME_LOG"
   "$@" >"$work/program.out" 2>"$work/program.err" &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dravik 13 v2\.5$' | head -n1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
     fail "no window appeared: $(cat "$work/program.err")"
 }
 
@@ -107,6 +107,16 @@ wait_for_quiet_screen() {
     sleep 0.5
   done
   fail "the screen never settled"
+}
+
+# Starts openbox on the X server and waits until it manages the desktop.
+start_window_manager() {
+  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 focus_window() {

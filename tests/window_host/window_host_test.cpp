@@ -31,7 +31,7 @@ class WindowHostTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("DRAVIK13_SCALE", "2", 1);
     ASSERT_TRUE(WindowDisplayAvailable());
-    host = MakeWindowHost();
+    host = MakeWindowHost("window host test");
     machine = std::make_unique<Machine>(MachineConfig{}, host.get());
     Call(0x10, 0x0013);  // 320 x 200, shown twice the size: a 640 x 400 window
     Call(0x33, 0x0000);

@@ -1,6 +1,7 @@
 #include "platform/hosts/window/sdl_window.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -8,9 +9,18 @@
 namespace platform::window {
 namespace {
 
-constexpr char kTitle[] = "Dravik 13 v2.5";
 // Until the program sets a mode the window is sized for the text screen.
 constexpr Size kFirstPicture{640, 400};
+
+// Titles are UTF-8 ("cat.gfx (16×16) — Dravik 13"). The desktop's library
+// hands a title to the window manager through the C library's character
+// type, which is 7-bit until a program sets it, and then drops every title
+// that is not plain ASCII: the window takes UTF-8 characters.
+void UseUtf8Characters() {
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  if (now && (std::strstr(now, "UTF-8") || std::strstr(now, "utf8"))) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 std::runtime_error SdlFailure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -38,13 +48,16 @@ WindowFrame FrameOf(SDL_Window* window) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(std::optional<int> scale) : fixedScale_(scale), picture_(kFirstPicture) {
+SdlWindow::SdlWindow(std::optional<int> scale, std::string_view title)
+    : fixedScale_(scale), picture_(kFirstPicture) {
   const Rect usable = UsableArea(nullptr);
   const int factor =
       fixedScale_ ? *fixedScale_ : FittingScale(picture_, {usable.width, usable.height});
   const Size size{picture_.width * factor, picture_.height * factor};
   const Point at = PlaceWindow(size, usable, WindowFrame{});
-  window_ = SDL_CreateWindow(kTitle, at.x, at.y, size.width, size.height, SDL_WINDOW_RESIZABLE);
+  UseUtf8Characters();
+  window_ = SDL_CreateWindow(std::string(title).c_str(), at.x, at.y, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE);
   if (!window_) throw SdlFailure("cannot open a window");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -20,7 +20,7 @@ namespace platform::window {
 class SdlWindow {
  public:
   // `scale` fixes the enlargement; without it the window fits the desktop.
-  explicit SdlWindow(std::optional<int> scale);
+  SdlWindow(std::optional<int> scale, std::string_view title);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

@@ -62,8 +62,8 @@ class SdlVideo {
 
 class WindowHost final : public Host {
  public:
-  WindowHost()
-      : window_(ScaleFromEnvironment()),
+  explicit WindowHost(std::string_view title)
+      : window_(ScaleFromEnvironment(), title),
         pacer_(window_.RefreshInterval(), Clock::now()),
         frameLog_(std::getenv("DRAVIK13_FRAME_LOG")) {
     SDL_StartTextInput();
@@ -261,6 +261,8 @@ bool WindowDisplayAvailable() {
   return false;
 }
 
-std::unique_ptr<Host> MakeWindowHost() { return std::make_unique<WindowHost>(); }
+std::unique_ptr<Host> MakeWindowHost(std::string_view title) {
+  return std::make_unique<WindowHost>(title);
+}
 
 }  // namespace platform
