@@ -55,6 +55,17 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
+# A window manager (openbox) on the X server, until the test ends; skips
+# the test when none is installed.
+start_window_manager() {
+  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
 # start_program PROGRAM [ARGS...]: the program in its window; sets $window.
 start_program() {
   export DRAVIK13_FRAME_LOG="$work/frames.log"
