@@ -34,6 +34,8 @@ class SdlWindow {
   // Puts the frame on the screen unless the screen already shows exactly
   // this; an empty frame shows black. Returns whether it presented.
   bool Show(const Frame& frame);
+  // Whether the window must be painted again whatever the frame (uncovered, resized).
+  bool NeedsPainting() const { return stale_; }
   void OnWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullScreen();
   void Hide();

@@ -222,8 +222,12 @@ class WindowHost final : public Host {
   void PresentIfDue(Machine& machine) {
     Clock::time_point now = Clock::now();
     if (!pacer_.PresentDue(now)) return;
-    RenderDisplay(machine, frame_);
-    bool changed = window_.Show(frame_);
+    bool changed = false;
+    // An idle screen is looked at often; it is rendered only once it shows something new.
+    if (display_.Changed(machine) || window_.NeedsPainting()) {
+      RenderDisplay(machine, frame_);
+      changed = window_.Show(frame_);
+    }
     if (changed) frameLog_.Presented(frame_);
     pacer_.NoteFrame(now, changed);
   }
@@ -240,6 +244,7 @@ class WindowHost final : public Host {
   window::FrameLog frameLog_;
   window::MouseSteps mouse_;
   QuitRequests quit_;
+  DisplayWatch display_;
   Frame frame_;
   std::deque<HeldKey> heldKeys_;
   std::optional<window::MouseStep> delivered_;
