@@ -172,6 +172,7 @@ void SdlWindow::ToggleFullScreen() {
     case FullScreen::kNo:
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+      wasMaximised_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
       if (WindowManagerRuns()) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         fullScreen_ = FullScreen::kByWindowManager;
@@ -187,6 +188,14 @@ void SdlWindow::ToggleFullScreen() {
       return;
     case FullScreen::kByWindowManager:
       SDL_SetWindowFullscreen(window_, 0);
+      // The window manager keeps a maximised window's place and size; set
+      // by hand they would make it an ordinary window, placed by its
+      // picture's corner rather than its frame's.
+      if (wasMaximised_) {
+        SDL_MaximizeWindow(window_);
+        fullScreen_ = FullScreen::kNo;
+        return;
+      }
       break;
     case FullScreen::kByWindow:
       SDL_SetWindowBordered(window_, SDL_TRUE);

@@ -65,7 +65,8 @@ class SdlWindow {
   bool pointerHidden_ = false;
   enum class FullScreen { kNo, kByWindowManager, kByWindow };
   FullScreen fullScreen_ = FullScreen::kNo;
-  Rect windowed_;  // the window's place and size before full screen
+  Rect windowed_;              // the window's place and size before full screen
+  bool wasMaximised_ = false;  // and whether the window manager had maximised it
 };
 
 }  // namespace platform::window
