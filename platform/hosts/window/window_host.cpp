@@ -44,10 +44,22 @@ std::optional<int> ScaleFromEnvironment() {
   return std::nullopt;
 }
 
+// Only the desktops the environment names are tried, so that a display
+// that cannot be reached is not stood in for by an invisible one (SDL's
+// last resort draws off screen) and no other desktop's library complains on
+// the way. SDL_VIDEODRIVER, when set, chooses for itself.
+void OfferNamedDesktopsOnly() {
+  std::string drivers;
+  if (std::getenv("DISPLAY")) drivers = "x11";
+  if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // SDL's video subsystem for as long as a window host lives.
 class SdlVideo {
  public:
   SdlVideo() {
+    OfferNamedDesktopsOnly();
     // The launcher counts SIGINT and SIGTERM itself; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's pixels in shared memory, never through a 3-D renderer
@@ -258,6 +270,7 @@ class WindowHost final : public Host {
 
 bool WindowDisplayAvailable() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  OfferNamedDesktopsOnly();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (SDL_GetNumVideoDisplays() > 0) {
     // Stays started for the window that comes next; shutting it down would
