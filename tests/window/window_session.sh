@@ -64,6 +64,9 @@ start_window_manager() {
   trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
   wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start: $(cat "$work/openbox.log")"
+  # Openbox announces itself before it manages windows; a window mapped in
+  # between is never mapped, and SDL waits for that for ever.
+  sleep 1
 }
 
 # start_program PROGRAM [ARGS...]: the program in its window; sets $window.

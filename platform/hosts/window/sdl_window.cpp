@@ -46,6 +46,18 @@ SdlWindow::SdlWindow(std::optional<int> scale) : fixedScale_(scale), picture_(kF
   const Point at = PlaceWindow(size, usable, WindowFrame{});
   window_ = SDL_CreateWindow(kTitle, at.x, at.y, size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (!window_) throw SdlFailure("cannot open a window");
+  // On X the window's pixels are shared memory, never a 3-D renderer's:
+  // SDL would otherwise start one only to find out whether it is fast.
+  // Other desktops give SDL no pixels of their own; it draws them with the
+  // renderer it likes best.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!SDL_GetWindowSurface(window_)) {
+    const std::runtime_error failure = SdlFailure("cannot draw in the window");
+    SDL_DestroyWindow(window_);
+    throw failure;
+  }
   SDL_ShowWindow(window_);
 }
 

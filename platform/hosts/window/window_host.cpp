@@ -62,10 +62,6 @@ class SdlVideo {
     OfferNamedDesktopsOnly();
     // The launcher counts SIGINT and SIGTERM itself; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's pixels in shared memory, never through a 3-D renderer
-    // (see SdlWindow): SDL would otherwise start one to find out whether
-    // it is fast.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
