@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# record_replay.sh DRAVIK13
+# record_replay.sh DRAVIK13 [WINDOW_REQUEST]
 # A session in the editor's real window, driven by xdotool (strokes, a box,
 # colours, undo, a name typed at the save prompt) and recorded with --record,
 # then replayed by the headless host from the recording alone: the replay
 # writes the same temp.gfx and the saved picture byte for byte, and its
 # screenshot before the exit shows what the window showed, pixel for pixel.
+# The session ends with q, or with WINDOW_REQUEST given, with the window's
+# close button.
 program=$1
+request=${2:-}
 source "$(dirname "$0")/window_session.sh"
 
 # The picture the session starts from, for both runs.
@@ -46,7 +49,13 @@ key s && pause
 key c a t t BackSpace Return && pause
 wait_for_quiet_screen
 import -window "$window" "$work/window.png"
-key q
+if [ -n "$request" ]; then
+  "$request" close "$window" || fail "could not ask the window to close"
+  exit_line=quit
+else
+  key q
+  exit_line="key q"
+fi
 wait_for_program_end
 [ "$status" -eq 0 ] || fail "the window session ended with $status: $(cat "$work/program.err")"
 [ -s "$work/window/cat.gfx" ] || fail "the session did not save cat.gfx"
@@ -54,8 +63,8 @@ wait_for_program_end
 # The replay, with a screenshot where the exit key comes.
 mkdir "$work/replay"
 cp "$work/start/temp.gfx" "$work/replay/"
-last=$(grep -n '^key q$' "$work/session.script" | tail -n1 | cut -d: -f1)
-[ -n "$last" ] || fail "the recording has no exit key: $(tail -n5 "$work/session.script")"
+last=$(grep -n "^$exit_line\$" "$work/session.script" | tail -n1 | cut -d: -f1)
+[ -n "$last" ] || fail "the recording does not end with $exit_line: $(tail -n5 "$work/session.script")"
 sed "${last}i screenshot $work/replay.bmp" "$work/session.script" >"$work/replay.script"
 (cd "$work/replay" && DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/replay.script" "$program") \
   >"$work/replay.out" 2>&1 || fail "the replay failed: $(cat "$work/replay.out")"
