@@ -1,6 +1,10 @@
 // Dravik 13 v2.5: the picture editor on the virtual PC. The command line names
 // the picture to open at start.
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "apps/command_line.h"
 #include "apps/editor_start.h"
@@ -50,7 +54,14 @@ const apps::ProgramInfo kProgram{
         "  DRAVIK13_HOME     the editor's own folder (default: ~/Pictures/Dravik13)\n"
         "  DRAVIK13_DRIVE_C  the folder that is drive C: (holds the help text)\n",
     .exitStatus = "Exit status: 0 a normal end, 1 a fatal error, 2 a usage or host failure.\n",
-    .options = apps::WithHistoryOption(apps::kTransferOptions),
+    .options =
+        [] {
+          std::vector<apps::Option> options = apps::WithHistoryOption(apps::kTransferOptions);
+          options.push_back({0, "record", "FILE",
+                             "write every input of the window session to FILE, a headless script "
+                             "that replays it"});
+          return options;
+        }(),
 };
 
 void RunEditor(platform::Machine& machine) {
@@ -74,5 +85,8 @@ int main(int argc, char** argv) {
   const apps::EditorStartChoice choice =
       apps::ChooseEditorStart(kProgram, outcome.line.operands, std::cerr);
   if (!choice.start) return choice.exitStatus;
+  // The window host reads it, as it does when the environment gives it.
+  if (const std::optional<std::string> record = outcome.line.Value("record"))
+    setenv("DRAVIK13_RECORD", record->c_str(), 1);
   return apps::Launch(std::string(kProgram.name), *choice.start, RunEditor);
 }

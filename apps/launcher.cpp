@@ -66,6 +66,13 @@ std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name, boo
   }
 }
 
+// The desktop the environment names, for messages: "DISPLAY=:1".
+std::string NamedDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(variable)) return std::string(variable) + "=" + value;
+  return "";
+}
+
 // The host the environment asks for, or nothing once the reason is told. A
 // window needs a display, whether asked for or chosen.
 std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
@@ -76,13 +83,16 @@ std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
               << "' (expected headless or window)\n";
     return nullptr;
   }
+  const char* kHeadless = "; to run without one: DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE ";
   if (platform::WindowDisplayNamed()) {
     bool told = false;
     std::unique_ptr<platform::Host> window = MakeWindowHostOrSay(name, told);
     if (window || told) return window;
+    std::cerr << name << ": cannot reach the display " << NamedDisplay() << kHeadless << name
+              << '\n';
+    return nullptr;
   }
-  std::cerr << name << ": no display to open a window on; to run without one: "
-            << "DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE " << name << '\n';
+  std::cerr << name << ": no display to open a window on" << kHeadless << name << '\n';
   return nullptr;
 }
 

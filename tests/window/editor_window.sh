@@ -120,6 +120,17 @@ if [ "$desktop" = wm ]; then
   wait_until 10 eval 'read_geometry; ((width > 700))' || fail "the window was not maximised"
   sleep 0.5
   check_picture maximised
+  # Alt+Enter from the maximised window comes back to it, still maximised.
+  maximised="$x,$y ${width}x$height"
+  focus_window
+  xdotool key --clearmodifiers alt+Return
+  wait_for_geometry "0,0 $screen"
+  focus_window
+  xdotool key --clearmodifiers alt+Return
+  wait_for_geometry "$maximised"
+  xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT ||
+    fail "after Alt+Enter twice the window is no longer maximised"
+  check_picture maximised_again
 else
   xdotool windowmove --sync "$window" 0 0
   xdotool windowsize --sync "$window" "$screen_width" "$screen_height"

@@ -55,8 +55,8 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
-# start_window_manager: openbox on the X server, or the test is skipped
-# without it; it is stopped with the rest.
+# A window manager (openbox) on the X server, until the test ends; skips
+# the test when none is installed.
 start_window_manager() {
   command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -64,6 +64,9 @@ start_window_manager() {
   trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
   wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start: $(cat "$work/openbox.log")"
+  # Openbox announces itself before it manages windows; a window mapped in
+  # between is never mapped, and SDL waits for that for ever.
+  sleep 1
 }
 
 # start_in_pictures_folder: the current folder becomes $work/pictures, holding
