@@ -39,6 +39,9 @@ std::string FailureText(FileError error);
 constexpr bool IsMissing(FileError error) {
   return error == FileError::kFileNotFound || error == FileError::kPathNotFound;
 }
+// A name whose folders are there but not the file: a name that leads out of
+// its drive or through a folder that is missing names no file at all.
+constexpr bool IsMissingFile(FileError error) { return error == FileError::kFileNotFound; }
 
 template <typename T>
 struct FileResult {

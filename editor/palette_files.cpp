@@ -49,7 +49,7 @@ void Editor::LoadPalette() {
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
-    if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
+    if (IsMissingFile(length.error) || (length.ok() && length.value == 0)) {
       PrintPromptLine(328, std::string(kFileDoesNotExist));
       return library_.ShowMouse();
     }
