@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host_files.h"
+#include "platform/scratch_files.h"
 
 namespace apps {
 namespace fs = std::filesystem;
@@ -19,12 +20,15 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 class TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& folder) : name_((folder / ".dravik13-XXXXXX").string()) {
-    descriptor_ = ::mkstemp(name_.data());
+    descriptor_ = ::mkostemp(name_.data(), O_CLOEXEC);
     if (descriptor_ < 0) error_ = errno;
+    // Listed, so a signal or the next start takes it away.
+    if (descriptor_ >= 0) platform::scratch_files::Add(name_.c_str());
   }
   ~TemporaryFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
     if (error_ == 0 && !kept_) ::unlink(name_.c_str());
+    if (error_ == 0) platform::scratch_files::Remove(name_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;

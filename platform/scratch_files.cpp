@@ -1,13 +1,27 @@
 #include "platform/scratch_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/host_files.h"
 
 namespace platform::scratch_files {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A slot is filled before it is marked used and unmarked before it is reused,
 // so a handler that interrupts either step sees a whole name or none.
@@ -18,7 +32,150 @@ struct Slot {
 
 Slot slots[kSlots];
 
+// The record's lines: "+ DEVICE INODE BIRTH PATH" when a file is listed,
+// "- PATH" when it is no longer scratch (removed, or under a name of the
+// user's).
+constexpr char kRecordPrefix[] = "scratch-";
+
+// What tells a file apart from any other made later under the same name, on a
+// file system that may give it the same inode: the time it was made, in
+// nanoseconds (0 where the file system does not keep it).
+struct Identity {
+  uint64_t device = 0, inode = 0, birth = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+// The identity of the regular file `path` (not followed if a link), or nothing.
+std::optional<Identity> IdentityOf(const char* path) {
+  struct statx status {};
+  if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &status) !=
+          0 ||
+      !S_ISREG(status.stx_mode))
+    return std::nullopt;
+  Identity identity{uint64_t(makedev(status.stx_dev_major, status.stx_dev_minor)),
+                    uint64_t(status.stx_ino), 0};
+  if (status.stx_mask & STATX_BTIME)
+    identity.birth = uint64_t(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec;
+  return identity;
+}
+
+// This run's record: made at the first file listed, held locked (flock) for as
+// long as the process lives, removed at its normal end.
+class Record {
+ public:
+  ~Record() {
+    if (fd_ < 0) return;
+    for (const Slot& slot : slots)
+      if (slot.used.load()) return;  // left for the next start to clear
+    ::unlink(path_);
+    ::close(fd_);
+  }
+
+  void SetFolder(const fs::path& folder) { folder_ = folder; }
+  const fs::path& folder() const { return folder_; }
+  const char* path() const { return path_; }
+
+  void Note(const std::string& line) {
+    if (fd_ < 0 && !tried_) Open();
+    if (fd_ < 0) return;
+    WriteWhole(fd_, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+  }
+
+ private:
+  void Open();
+
+  fs::path folder_;
+  bool tried_ = false;
+  int fd_ = -1;
+  char path_[PATH_MAX] = {};
+};
+
+Record record;
+
+// Holds the folder locked, so that no start clears a record another process
+// has made but not yet locked.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+void Record::Open() {
+  if (folder_.empty()) return;
+  tried_ = true;  // one record a run, or none
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  const FolderLock lock(folder_);
+  if (!lock.held()) return;
+  std::string pattern = (folder_ / (std::string(kRecordPrefix) + "XXXXXX")).string();
+  if (pattern.size() >= sizeof path_) return;
+  const int fd = ::mkostemp(pattern.data(), O_APPEND | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::unlink(pattern.c_str());
+    ::close(fd);
+    return;
+  }
+  std::strcpy(path_, pattern.c_str());
+  fd_ = fd;
+}
+
+// The files a record lists and no later line settles, with their identities.
+std::map<std::string, Identity> Unsettled(const fs::path& file) {
+  std::map<std::string, Identity> listed;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    unsigned long long device = 0, inode = 0, birth = 0;
+    int pathAt = 0;
+    if (line.starts_with("+ ") &&
+        std::sscanf(line.c_str(), "+ %llu %llu %llu %n", &device, &inode, &birth, &pathAt) == 3 &&
+        pathAt > 0)
+      listed[line.substr(size_t(pathAt))] = {device, inode, birth};
+    else if (line.starts_with("- "))
+      listed.erase(line.substr(2));
+  }
+  return listed;
+}
+
+// Removes what the record of a run that has ended lists, then the record.
+void ClearRecord(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Held by a process still running: its files are still in use.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    for (const auto& [path, identity] : Unsettled(file))
+      if (IdentityOf(path.c_str()) == identity) ::unlink(path.c_str());
+    ::unlink(file.c_str());
+  }
+  ::close(fd);
+}
+
 }  // namespace
+
+void KeepRecordIn(const fs::path& folder) {
+  if (folder.empty()) return;
+  record.SetFolder(folder);
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  const FolderLock lock(folder);
+  if (!lock.held()) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(kRecordPrefix) && entry.path() != fs::path(record.path()))
+      ClearRecord(entry.path());
+  }
+}
 
 void Add(const char* path) {
   if (std::strlen(path) >= PATH_MAX) return;
@@ -26,18 +183,28 @@ void Add(const char* path) {
     if (slot.used.load()) continue;
     std::strcpy(slot.path, path);
     slot.used.store(true);
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (const std::optional<Identity> identity = IdentityOf(path); identity && !error)
+      record.Note("+ " + std::to_string(identity->device) + " " + std::to_string(identity->inode) +
+                  " " + std::to_string(identity->birth) + " " + absolute.string() + "\n");
     return;
   }
 }
 
 void Remove(const char* path) {
-  for (Slot& slot : slots)
-    if (slot.used.load() && std::strcmp(slot.path, path) == 0) slot.used.store(false);
+  for (Slot& slot : slots) {
+    if (!slot.used.load() || std::strcmp(slot.path, path) != 0) continue;
+    slot.used.store(false);
+    std::error_code error;
+    record.Note("- " + fs::absolute(path, error).string() + "\n");
+  }
 }
 
 void RemoveAllNow() {
   for (Slot& slot : slots)
     if (slot.used.load()) ::unlink(slot.path);
+  if (record.path()[0] != '\0') ::unlink(record.path());
 }
 
 }  // namespace platform::scratch_files

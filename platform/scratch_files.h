@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 namespace platform {
 
 // The files the machine has made on the host for its own use and not yet
@@ -8,13 +10,27 @@ namespace platform {
 // a process ended from a handler (see quit_signal.h) still takes them away.
 //
 // Up to kSlots files at once; more are made as usual but not listed.
+//
+// A process that is killed outright takes nothing away. Once KeepRecordIn has
+// named a folder of the program's own, every file listed is also written
+// down in a record there, which the process holds locked while it runs and
+// removes at its normal end. A later start finds the records no running
+// process holds and removes the files they name that are still the very
+// files listed (the same device, inode and time of making): a file is never
+// removed for its name alone.
 namespace scratch_files {
 
 constexpr int kSlots = 32;
 
+// Removes what earlier runs left, as their records in `folder` say, and keeps
+// this run's record there from the first file listed on. Nothing for an
+// empty folder.
+void KeepRecordIn(const std::filesystem::path& folder);
+
 void Add(const char* path);
 void Remove(const char* path);
-// Unlinks every listed file. Safe in a signal handler: unlink() only.
+// Unlinks every listed file, and this run's record. Safe in a signal handler:
+// unlink() only.
 void RemoveAllNow();
 
 }  // namespace scratch_files
