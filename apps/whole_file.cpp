@@ -20,10 +20,9 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 class TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& folder) : name_((folder / ".dravik13-XXXXXX").string()) {
-    descriptor_ = ::mkostemp(name_.data(), O_CLOEXEC);
-    if (descriptor_ < 0) error_ = errno;
     // Listed, so a signal or the next start takes it away.
-    if (descriptor_ >= 0) platform::scratch_files::Add(name_.c_str());
+    descriptor_ = platform::scratch_files::CreateUnique(name_, O_RDWR | O_CLOEXEC);
+    if (descriptor_ < 0) error_ = errno;
   }
   ~TemporaryFile() {
     if (descriptor_ >= 0) ::close(descriptor_);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -22,11 +25,21 @@ namespace scratch_files {
 
 constexpr int kSlots = 32;
 
-// Removes what earlier runs left, as their records in `folder` say, and keeps
-// this run's record there from the first file listed on. Nothing for an
-// empty folder.
+// Removes what earlier runs left, as their records in `folder` say (made when
+// missing), and keeps this run's record there. Nothing for an empty folder.
 void KeepRecordIn(const std::filesystem::path& folder);
 
+// Creates the file `path` exclusively (O_CREAT | O_EXCL besides `flags`) and
+// lists it. The attempt is written down before the file exists, so a run
+// killed at any moment leaves its next start word of every file it made: one
+// it was still making is known by being empty and no older than the attempt.
+// The descriptor, or -1 with errno.
+int CreateExclusive(const char* path, int flags, mode_t mode);
+// As mkostemp: `pattern` ends in "XXXXXX", which becomes random letters and
+// digits until a name is free; the file is made as CreateExclusive makes it.
+int CreateUnique(std::string& pattern, int flags, mode_t mode = 0600);
+
+// Lists a file made otherwise.
 void Add(const char* path);
 void Remove(const char* path);
 // Unlinks every listed file, and this run's record. Safe in a signal handler:

@@ -8,6 +8,7 @@
 #
 #   D13_FUZZ_SECONDS=N  how long each fuzz target runs (default 20; 0 skips them)
 #   D13_RANDOM_RUNS=N   how many random runs of the editor (default 200)
+#   D13_KILL_RUNS=N     how many runs of the editor killed outright (default 300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,6 +34,9 @@ step "headless end-to-end tests"
 ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end
 step "window tests"
 window_tests build
+step "runs of the editor killed outright"
+python3 tests/random_runs/kill_runs.py --program build/apps/dravik13 \
+  --runs "${D13_KILL_RUNS:-300}" --jobs "$jobs"
 step "install into a moved prefix"
 bash tests/install/install_test.sh build
 step "Debian package"

@@ -3,10 +3,12 @@
 // record belong to the whole process.
 #include "platform/scratch_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +97,48 @@ TEST_F(ScratchRecordTest, ALaterStartRemovesOnlyWhatAKilledRunListed) {
   EXPECT_EQ(Entries(work()),
             (std::vector<std::string>{"1234ABCD.$$$", "picture.gfx", "replaced.$$$"}));
   EXPECT_TRUE(Entries(state()).empty());
+}
+
+// A run killed between writing down a file it was about to make and listing
+// it: the empty file made since goes; a file that stood there before (which
+// the exclusive create met) and a file with bytes in it stay.
+TEST_F(ScratchRecordTest, AFileARunWasMakingGoesOnlyIfItCanBeItsOwn) {
+  for (const char* name : {"made.$$$", "before.$$$"}) Put(name, "");
+  Put("written.$$$", "bytes");
+  const auto nanoseconds = [](std::chrono::seconds offset) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              (std::chrono::system_clock::now() + offset).time_since_epoch())
+                              .count());
+  };
+  fs::create_directories(state());
+  std::ofstream(state() / "scratch-Ab12Cd")
+      << "? " << nanoseconds(std::chrono::seconds(-5)) << " " << (work() / "made.$$$").string()
+      << "\n? " << nanoseconds(std::chrono::seconds(5)) << " " << (work() / "before.$$$").string()
+      << "\n? " << nanoseconds(std::chrono::seconds(-5)) << " " << (work() / "written.$$$").string()
+      << "\n";
+  StartAndEnd();
+  EXPECT_EQ(Entries(work()), (std::vector<std::string>{"before.$$$", "written.$$$"}));
+  EXPECT_TRUE(Entries(state()).empty());
+}
+
+// What CreateUnique and CreateExclusive make is listed: a kill leaves it to the
+// next start.
+TEST_F(ScratchRecordTest, FilesMadeByTheScratchCallsAreListed) {
+  Put("1234ABCD.$$$", "the user's own");
+  Await(Start(
+      [&] {
+        std::string pattern = (work() / ".copy.XXXXXX").string();
+        if (scratch_files::CreateUnique(pattern, O_RDWR) < 0) std::exit(3);
+        if (scratch_files::CreateExclusive((work() / "A1B2C3D4.$$$").c_str(), O_RDWR, 0644) < 0)
+          std::exit(3);
+        // Refused: the user's file of that name is not listed.
+        if (scratch_files::CreateExclusive((work() / "1234ABCD.$$$").c_str(), O_RDWR, 0644) >= 0)
+          std::exit(3);
+      },
+      true));
+  EXPECT_EQ(Entries(work()).size(), 3u);
+  StartAndEnd();
+  EXPECT_EQ(Entries(work()), std::vector<std::string>{"1234ABCD.$$$"});
 }
 
 TEST_F(ScratchRecordTest, TheFilesOfARunStillGoingStay) {
