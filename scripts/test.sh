@@ -2,7 +2,8 @@
 # Sets up the machine, builds, and runs every test: the unit suites, the
 # headless end-to-end tests, the window tests inside an X server, the
 # installation (moved prefix, menu entry, manual pages) and the Debian
-# package (made, installed, run and removed), the whole
+# package (made, installed, run and removed), runs of the editor killed
+# outright (at random moments and at each sync), the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of every fuzz target.
 #
