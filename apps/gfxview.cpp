@@ -22,6 +22,7 @@
 #include "ems/manager.h"
 #include "gfx/services.h"
 #include "pictures/picture_reader.h"
+#include "platform/drivers/dos_error.h"
 #include "platform/keyboard_read.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -269,8 +270,9 @@ class Viewer {
   void Dump() {
     std::string dumpName = kDumpName;
     if (services_.SaveScreenBmp(dumpName)) return;
-    const std::string message = "cannot write " + std::string(kDumpName) + " (DOS error " +
-                                std::to_string(services_.DumpFailure()) + ")";
+    const uint16_t failure = services_.DumpFailure();
+    std::string message = "cannot write " + std::string(kDumpName);
+    if (failure != 0) message += ": " + platform::DosErrorText(failure);
     Say(message);
     machine_.SetTitle(request_.file + " - gfxview: " + message);
   }

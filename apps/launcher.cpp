@@ -19,6 +19,8 @@
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
 #include "platform/quit_signal.h"
+#include "platform/rescue_copies.h"
+#include "platform/scratch_files.h"
 
 namespace apps {
 namespace {
@@ -111,6 +113,7 @@ int Launch(int argc, char** argv, const platform::Program& program) {
 int Launch(const std::string& name, const DosStart& start, const platform::Program& program) {
   platform::InstallQuitSignalHandlers();
   platform::MachineConfig config = ConfigFor(start);
+  platform::scratch_files::KeepRecordIn(config.rescueFolder);
   // A cut name could open another file than the one asked for.
   if (!platform::Dos::CommandTailFits(config.dos.arguments)) {
     std::cerr << name << ": the command line is longer than the "

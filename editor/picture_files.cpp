@@ -137,7 +137,7 @@ void Editor::LoadPicture() {
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
-    if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
+    if (IsMissingFile(length.error) || (length.ok() && length.value == 0)) {
       PrintPromptLine(kMessageY, std::string(kFileDoesNotExist));
       return library_.ShowMouse();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -29,6 +30,15 @@ enum class DosError : uint16_t {
   // DOS programs cannot use as files.
   kNotAFile = 0xF0,
 };
+
+// The extended error code later versions of DOS give a full disk, which DOS
+// itself answers with a short write count.
+constexpr uint16_t kDiskFullCode = 0x27;
+
+// The words for a DOS error code (one of DosError, or kDiskFullCode) that
+// messages to the user are made of: "File not found", "Disk full", ...;
+// "DOS error 1Ch" for one without words of its own.
+std::string DosErrorText(uint16_t code);
 
 // A value, or the error that stopped it.
 template <typename T>

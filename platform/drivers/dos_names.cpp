@@ -84,9 +84,10 @@ bool IsFolder(const fs::path& path) {
   return fs::is_directory(path, error);
 }
 
+// The root of the drive a name is on, and the name from that root on. Every
+// drive's current folder is its root, so a leading separator changes nothing.
 struct Start {
-  fs::path folder;
-  bool sandboxed = false;
+  fs::path root;
   std::string_view rest;
 };
 
@@ -94,10 +95,9 @@ DosResult<Start> FindStart(std::string_view name, const fs::path& currentDirecto
                            const fs::path& driveC) {
   if (name.size() >= 2 && name[1] == ':') {
     if (AsciiLower(name[0]) != 'c' || driveC.empty()) return DosError::kPathNotFound;
-    return Start{driveC, true, name.substr(2)};
+    return Start{driveC, name.substr(2)};
   }
-  if (!name.empty() && IsSeparator(name[0])) return Start{"/", false, name};
-  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, false, name};
+  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, name};
 }
 
 }  // namespace
@@ -111,8 +111,8 @@ DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& cur
     if (!IsSeparator(c) && !IsAllowedCharacter(c)) return DosError::kPathNotFound;
 
   // `..` is taken lexically: it leaves the last folder matched, never the
-  // folder a link points into, so the sandbox holds.
-  fs::path base = std::move(start.value.folder);
+  // folder a link points into, and never the drive's root.
+  const fs::path base = std::move(start.value.root);
   std::vector<std::string> matched;
   auto folder = [&] {
     fs::path path = base;
@@ -124,13 +124,8 @@ DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& cur
     std::string_view component = components[i];
     bool last = i + 1 == components.size();
     if (component == "..") {
-      if (!matched.empty())
-        matched.pop_back();
-      else if (start.value.sandboxed)
-        return DosError::kPathNotFound;
-      else
-        base /= "..";
-      if (!IsFolder(folder())) return DosError::kPathNotFound;
+      if (matched.empty()) return DosError::kPathNotFound;
+      matched.pop_back();
       component = ".";
     }
     if (component.empty() || component == ".") {

@@ -27,11 +27,12 @@ struct HostName {
 // files on disk. A last component that matches nothing keeps the case it was
 // typed in, for creating it. `\` and `/` both separate.
 //
-// "C:..." is drive C, the folder `driveC`, and always starts at its root; it
-// is a sandbox: a `..` above its root is "path not found". A name without a
-// drive is relative to `currentDirectory`, where `..` works as on the host;
-// one that starts with a separator starts at the host's root. Other drives do
-// not exist: "path not found", as DOS answers an open on a missing drive.
+// Every drive is a host folder that no name leaves. A name without a drive is
+// on the current drive, the folder `currentDirectory`; "C:..." is drive C, the
+// folder `driveC`. Each drive's current folder is its root, and a leading
+// separator names that root too: "\X", "/X" and "X" are one file. A `..` above
+// the root is "path not found". Other drives do not exist: "path not found",
+// as DOS answers an open on a missing drive.
 // Wildcards and control characters are not allowed in a name.
 DosResult<HostName> ResolveDosName(std::string_view dosName,
                                    const std::filesystem::path& currentDirectory,

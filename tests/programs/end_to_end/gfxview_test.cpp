@@ -247,5 +247,26 @@ TEST_F(GfxviewTest, APictureThatIsNotThereIsToldAndNotCreated) {
   EXPECT_TRUE(fs::is_directory(folder_ / "album.gif"));
 }
 
+// A dump the disk has no room for is told in the words the editor uses. The
+// folder is a small file system of its own (mounting one needs root).
+TEST_F(GfxviewTest, ADumpOnAFullDiskIsToldAsDiskFull) {
+  const fs::path small = folder_ / "small";
+  fs::create_directory(small);
+  const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+  fs::copy_file(fs::path(D13_TEST_DATA) / "gif/plasma_13x7.gif", small / "plasma.gif");
+  std::ofstream(small / "run.script") << "key d\nkey q\n";
+  const RunResult run = RunProgram(
+      D13_GFXVIEW, {"plasma.gif"},
+      {{"DRAVIK13_HOST", "headless"}, {"DRAVIK13_SCRIPT", "run.script"}}, small.string());
+  const bool dumpLeft = fs::exists(small / "gfxview.bmp");
+  EXPECT_EQ(std::system(("umount '" + small.string() + "'").c_str()), 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("gfxview: plasma.gif: cannot write gfxview.bmp: Disk full"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(dumpLeft);
+}
+
 }  // namespace
 }  // namespace end_to_end
