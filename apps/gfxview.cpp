@@ -352,7 +352,9 @@ int main(int argc, char** argv) {
       apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
   if (outcome.exitStatus) return *outcome.exitStatus;
   std::error_code error;
-  apps::DosStart start{std::filesystem::current_path(error), outcome.line.operands};
+  // The picture's path is the shell's: it may lead anywhere on the host.
+  apps::DosStart start{std::filesystem::current_path(error), outcome.line.operands,
+                       platform::CurrentDrive::kWholeHost};
   // The mode goes to the viewer on the PC in its own words.
   if (std::optional<std::string> mode = outcome.line.Value("mode"))
     start.arguments.insert(start.arguments.begin(), {"-m", *mode});
