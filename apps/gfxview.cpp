@@ -344,7 +344,9 @@ int main(int argc, char** argv) {
       apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
   if (outcome.exitStatus) return *outcome.exitStatus;
   std::error_code error;
-  apps::DosStart start{std::filesystem::current_path(error), {}};
+  // The picture's path is the shell's: it may lead anywhere on the host.
+  apps::DosStart start{
+      std::filesystem::current_path(error), {}, platform::CurrentDrive::kWholeHost};
   for (const std::string& operand : outcome.line.operands)
     start.arguments.push_back(apps::QuotedForViewer(operand));
   // The mode goes to the viewer on the PC in its own words.

@@ -35,6 +35,7 @@ std::string_view Environment(const char* name) {
 platform::MachineConfig ConfigFor(const DosStart& start) {
   platform::MachineConfig config;
   config.dos.currentDirectory = start.folder;
+  config.dos.currentDrive = start.currentDrive;
   std::string_view driveC = Environment("DRAVIK13_DRIVE_C");
   config.dos.driveC = driveC.empty() ? InstalledDataFolder() / "drive_c" : fs::path(driveC);
   config.dos.arguments = start.arguments;

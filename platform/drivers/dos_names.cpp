@@ -85,34 +85,38 @@ bool IsFolder(const fs::path& path) {
 }
 
 // The root of the drive a name is on, and the name from that root on. Every
-// drive's current folder is its root, so a leading separator changes nothing.
+// drive's current folder is its root, so a leading separator changes nothing;
+// `confined` says whether `..` may climb above it.
 struct Start {
   fs::path root;
   std::string_view rest;
+  bool confined = true;
 };
 
 DosResult<Start> FindStart(std::string_view name, const fs::path& currentDirectory,
-                           const fs::path& driveC) {
+                           const fs::path& driveC, CurrentDrive reach) {
   if (name.size() >= 2 && name[1] == ':') {
     if (AsciiLower(name[0]) != 'c' || driveC.empty()) return DosError::kPathNotFound;
     return Start{driveC, name.substr(2)};
   }
-  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, name};
+  const bool confined = reach == CurrentDrive::kConfined;
+  if (!confined && !name.empty() && IsSeparator(name[0])) return Start{"/", name, false};
+  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, name, confined};
 }
 
 }  // namespace
 
 DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& currentDirectory,
-                                   const fs::path& driveC) {
+                                   const fs::path& driveC, CurrentDrive reach) {
   if (dosName.empty()) return DosError::kPathNotFound;
-  DosResult<Start> start = FindStart(dosName, currentDirectory, driveC);
+  DosResult<Start> start = FindStart(dosName, currentDirectory, driveC, reach);
   if (!start.ok()) return start.error;
   for (char c : start.value.rest)
     if (!IsSeparator(c) && !IsAllowedCharacter(c)) return DosError::kPathNotFound;
 
   // `..` is taken lexically: it leaves the last folder matched, never the
   // folder a link points into, and never the drive's root.
-  const fs::path base = std::move(start.value.root);
+  fs::path base = std::move(start.value.root);
   std::vector<std::string> matched;
   auto folder = [&] {
     fs::path path = base;
@@ -124,8 +128,13 @@ DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& cur
     std::string_view component = components[i];
     bool last = i + 1 == components.size();
     if (component == "..") {
-      if (matched.empty()) return DosError::kPathNotFound;
-      matched.pop_back();
+      if (!matched.empty())
+        matched.pop_back();
+      else if (start.value.confined)
+        return DosError::kPathNotFound;
+      else
+        base /= "..";
+      if (!IsFolder(folder())) return DosError::kPathNotFound;
       component = ".";
     }
     if (component.empty() || component == ".") {

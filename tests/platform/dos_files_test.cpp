@@ -102,6 +102,20 @@ TEST_F(DosTest, NamesThatLeadNowhereAreRefusedWithTheirCodes) {
   EXPECT_EQ(cpu.ax(), 0x03);
 }
 
+// A program whose names are the shell's reaches the whole host.
+TEST(DosNames, TheWholeHostIsReachedOnlyWhenAsked) {
+  const std::filesystem::path here = std::filesystem::temp_directory_path();
+  const auto resolve = [&](std::string_view name, CurrentDrive reach) {
+    return ResolveDosName(name, here, {}, reach);
+  };
+  EXPECT_EQ(resolve("..", CurrentDrive::kConfined).error, DosError::kPathNotFound);
+  EXPECT_EQ(resolve("/", CurrentDrive::kConfined).value.path, here);
+  const DosResult<HostName> up = resolve("..", CurrentDrive::kWholeHost);
+  ASSERT_TRUE(up.ok());
+  EXPECT_TRUE(std::filesystem::equivalent(up.value.path, here.parent_path()));
+  EXPECT_EQ(resolve("/", CurrentDrive::kWholeHost).value.path, std::filesystem::path("/"));
+}
+
 // Names a user could type to reach the host's folders make nothing there.
 TEST_F(DosTest, NamesLeavingTheDriveCreateNothingOutsideIt) {
   const std::filesystem::path host = root_ / "srv";

@@ -257,6 +257,9 @@ def main():
         print("strace is not installed: only random kills")
         modes = ("random",)
     syncs = syncs_of_a_session(args) if "sync" in modes else 0
+    if "sync" in modes and syncs == 0:
+        print("strace sees no sync here (tracing not allowed?): only random kills")
+        modes = ("random",)
     first = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 31)
     print("kill runs of %s from seed %d (%d syncs in a whole session)" % (
         args.program, first, syncs), flush=True)

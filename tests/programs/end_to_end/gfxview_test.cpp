@@ -149,6 +149,27 @@ TEST_F(GfxviewTest, APictureIsReadByWhatItIsNotByItsName) {
   }
 }
 
+// The picture's path is the shell's: above the current folder or from the
+// root, it is shown, and the dump still goes to the current folder.
+TEST_F(GfxviewTest, APathAnywhereOnTheHostIsShownAndTheDumpStaysHere) {
+  fs::create_directories(folder_ / "here");
+  Install("gif/plasma_13x7.gif", "plasma.gif");
+  const std::vector<uint32_t> expected = ReferencePixels("gif/plasma_13x7.gif");
+  for (const std::string& name :
+       {std::string("../plasma.gif"), (folder_ / "plasma.gif").string()}) {
+    std::ofstream(folder_ / "here/run.script") << "wait 2\nscreenshot shot.bmp\nkey d\nkey q\n";
+    const RunResult run = RunProgram(
+        D13_GFXVIEW, {name}, {{"DRAVIK13_HOST", "headless"}, {"DRAVIK13_SCRIPT", "run.script"}},
+        (folder_ / "here").string());
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    const Picture shot = ReadBmp24(folder_ / "here/shot.bmp");
+    ASSERT_EQ(shot.width, kScreenWidth) << name;
+    EXPECT_TRUE(Shows(shot.At(3, 2), expected[2 * 13 + 3], 3)) << name;
+    EXPECT_TRUE(fs::exists(folder_ / "here/gfxview.bmp")) << name;
+    fs::remove(folder_ / "here/gfxview.bmp");
+  }
+}
+
 // A file no reader takes: one line naming it and the reason, status 1.
 TEST_F(GfxviewTest, AFileNoReaderTakesIsToldInOneLine) {
   std::ofstream(folder_ / "notes.txt") << "not a picture\n";
