@@ -56,6 +56,8 @@ void Library::SetUserFont(uint16_t offset, uint16_t segment) {
 
 void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
                        Color foreground, Color background) {
+  if (referencePaths_)
+    return ReferenceDrawText(x, y, textOffset, textSegment, foreground, background);
   const bool foregroundShown = foreground >= 0, backgroundShown = background >= 0;
   if (!foregroundShown && !backgroundShown) return;
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
