@@ -7,6 +7,7 @@
 
 #include "editor/cell_grid.h"
 #include "editor/editor_state.h"
+#include "editor/palette_format.h"
 #include "editor/picture_commands.h"
 #include "editor/undo_history.h"
 
@@ -141,6 +142,11 @@ class Editor {
   void DumpScreen();
   void SmoothAndBackup();
   void LightAtPointer();
+  // Esc: the current tool's anchor, and the preview drawn from it, go; the
+  // tool stays.
+  void DropAnchor();
+  // Ctrl+P: the colour table the editor started with, at once.
+  void RestoreStartUpColours();
 
   // --- Undo and redo of committed changes.
   // Ctrl+Z: undoes the last step; with Shift held (Ctrl+Shift+Z) redoes.
@@ -167,6 +173,7 @@ class Editor {
   void RunRubberBandPreviews();
   void RunToolPreview(int16_t tool);
   void RunToolActions();
+  void RunPixelStroke();
   void CommitShape(CellPoint& anchor,
                    void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t),
                    std::string_view stepName);
@@ -204,6 +211,11 @@ class Editor {
   // undo tip gives way to the tool-tips once the user does anything else.
   void TrackInputForUndo();
 
+  // The colour table: a palette's entries into it, and the table the mode
+  // set left, kept at start-up for Ctrl+P.
+  void ProgramColourTable(const palette_format::PaletteTable& table);
+  void KeepStartUpColours();
+
   // Files and prompts.
   void ShowFileFailure(std::string_view fileName, std::string_view failure);
   [[noreturn]] void EndWithFatalLine(const std::string& line);
@@ -223,9 +235,12 @@ class Editor {
   std::string ReadKeyWithoutWaiting();
   std::string ReadCommandLine();
   void ShowGoodbye();
-  void Print(int16_t x, int16_t y, const std::string& text, int32_t foreground, int32_t background);
+  // Nothing is drawn right of column lastX.
+  void Print(int16_t x, int16_t y, const std::string& text, int32_t foreground, int32_t background,
+             int16_t lastX = INT16_MAX);
   // Clears the text line from x across `width` pixels to colour 0, then
-  // prints: a shorter text keeps no tail of the longer one before it.
+  // prints within it: a shorter text keeps no tail of the longer one before
+  // it, and a longer one reaches no further.
   void PrintOnClearedLine(int16_t x, int16_t y, int16_t width, const std::string& text,
                           int32_t foreground, int32_t background);
   // A line of the prompt area, in the prompts' colours.
@@ -244,6 +259,7 @@ class Editor {
   EditorState state_;
   ToolGrid toolGrid_{screen_, state_};
   UndoHistory history_;
+  palette_format::PaletteTable startUpColours_{};
   // The exit found neither "temp.gfx" nor a rescue copy writable and said
   // so: the next exit leaves even when they still are not.
   bool leaveUnsaved_ = false;

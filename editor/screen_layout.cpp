@@ -56,6 +56,7 @@ void Editor::CapturePicture() {
 
 void Editor::CaptureBackup() {
   PointerHidden hidden(screen_);
+  state_.PreviewShown = 0;  // what the grid shows is now the picture
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       state_.BackupCells[c][r] = screen_.CellColor(int16_t(c), int16_t(r));
@@ -63,6 +64,7 @@ void Editor::CaptureBackup() {
 
 void Editor::RestoreGrid() {
   PointerHidden hidden(screen_);
+  state_.PreviewShown = 0;
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       screen_.PaintCell(int16_t(c), int16_t(r), state_.BackupCells[c][r]);

@@ -4,6 +4,8 @@
 // through one look at the window) must leave the same pixels and make the
 // same firmware and driver requests in the same order.
 
+#include <algorithm>
+
 #include "platform/machine.h"
 #include "video/library.h"
 
@@ -17,11 +19,13 @@ constexpr uint32_t kLongestText = 0x10000;
 }  // namespace
 
 void Library::ReferenceDrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
-                                Color foreground, Color background) {
+                                Color foreground, Color background, int16_t lastX) {
   const platform::Memory& memory = machine_.memory();
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
   const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
   if (cellWidth <= 0 || cellHeight <= 0) return;
+  // Columns right of lastX are left alone, as those past the surface's edge are.
+  const int32_t width = std::min<int32_t>(state_.width, int32_t(lastX) + 1);
   int32_t cellX = x;
   for (uint32_t index = 0; index < kLongestText; ++index, cellX += cellWidth) {
     const uint8_t code = memory.Read8(platform::FarPtr{textSegment, uint16_t(textOffset + index)});
@@ -38,7 +42,7 @@ void Library::ReferenceDrawText(int16_t x, int16_t y, uint16_t textOffset, uint1
         pattern = uint16_t(pattern << 1 | pattern >> 15);
         const Color colour = set ? foreground : background;
         const int32_t px = cellX + column, py = y + line;
-        if (colour < 0 || uint32_t(px) >= state_.width || uint32_t(py) >= state_.height) continue;
+        if (colour < 0 || px < 0 || px >= width || uint32_t(py) >= state_.height) continue;
         ReferenceStorePixel(LinearAddress(int16_t(px), int16_t(py)),
                             set ? foregroundValue : backgroundValue);
       }

@@ -95,7 +95,7 @@ class ScriptSession : public ::testing::Test {
     fs::create_directories(shots());
     fs::copy(fs::path(D13_SOURCE_DIR) / "data/drive_c", root_ / "drive_c",
              fs::copy_options::recursive);
-    fs::copy(fs::path(D13_SOURCE_DIR) / "data/grey.pal", work() / "grey.pal");
+    fs::copy(fs::path(D13_SOURCE_DIR) / "data/drive_c/velmor~1/grey.pal", work() / "grey.pal");
   }
   ~ScriptSession() override { fs::remove_all(root_); }
 

@@ -203,8 +203,9 @@ void AddCall(Random& random, const Surface& surface, int32_t width, int32_t heig
       const int16_t glyphWidth = int16_t(random.Between(1, 20)),
                     glyphHeight = int16_t(random.Between(1, 18));
       const Color foreground = AnyColour(random), background = AnyColour(random);
-      text =
-          Text("DrawText", {x1, y1, length, font, glyphWidth, glyphHeight, foreground, background});
+      const int16_t lastX = random.OneIn(2) ? int16_t(INT16_MAX) : Coordinate(random, width);
+      text = Text("DrawText",
+                  {x1, y1, length, font, glyphWidth, glyphHeight, foreground, background, lastX});
       call = [=](Library& l) {
         platform::Memory& memory = l.machine().memory();
         for (uint16_t i = 0; i < length; ++i)
@@ -218,7 +219,7 @@ void AddCall(Random& random, const Surface& surface, int32_t width, int32_t heig
           memory.Write16(platform::FarPtr{kBufferSegment, 0xE002}, uint16_t(glyphHeight));
           l.SetUserFont(0xE000, kBufferSegment);
         }
-        l.DrawText(x1, y1, 0xF000, kBufferSegment, foreground, background);
+        l.DrawText(x1, y1, 0xF000, kBufferSegment, foreground, background, lastX);
       };
       break;
     }

@@ -81,14 +81,7 @@ printf 'move 600 300\nwait 5\nscreenshot %s\nkey q\n' "$work/headless.bmp" >"$wo
   >"$work/headless.out" 2>&1 || fail "the headless run failed: $(cat "$work/headless.out")"
 
 start_xvfb "${screen}x24"
-if [ "$desktop" = wm ]; then
-  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
-fi
+if [ "$desktop" = wm ]; then start_window_manager; fi
 
 cd "$work/window"
 start_program "$editor"

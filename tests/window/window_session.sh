@@ -55,6 +55,28 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
+# start_window_manager: openbox on the X server, or the test is skipped
+# without it; it is stopped with the rest.
+start_window_manager() {
+  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
+# start_in_pictures_folder: the current folder becomes $work/pictures, holding
+# an empty 16 x 16 temp.gfx for the editor to start with.
+start_in_pictures_folder() {
+  mkdir "$work/pictures"
+  cd "$work/pictures"
+  {
+    printf 'Dravik version 2.5\r\n 16  16 \r\n'
+    for _ in $(seq 289); do printf ' 0 \r\n'; done
+  } >temp.gfx
+}
+
 # start_program PROGRAM [ARGS...]: the program in its window; sets $window.
 start_program() {
   export DRAVIK13_FRAME_LOG="$work/frames.log"
