@@ -112,6 +112,8 @@ class Editor {
 
   // --- Picture and palette files, prompts and help.
   void SavePicture();
+  // SavePicture's prompts and write, the pointer hidden: whether the file was written.
+  bool AskAndWritePicture();
   void LoadPicture();
   void LoadPictureFile(const std::string& fileName);
   // The command line's file, or "temp.gfx" when there is one.

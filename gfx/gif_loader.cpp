@@ -467,14 +467,14 @@ class GifReader {
   std::array<uint16_t, gif::kTableSize + 1> string_;
 };
 
-bool EndsWithGifExtension(const std::string& name) {
+}  // namespace
+
+bool EndsWithGifExtension(std::string_view name) {
   if (name.size() < 4) return false;
-  std::string last = name.substr(name.size() - 4);
+  std::string last(name.substr(name.size() - 4));
   for (char& c : last) c = char(std::toupper(uint8_t(c)));
   return last == ".GIF";
 }
-
-}  // namespace
 
 void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
                        std::string* loadedAs) {

@@ -63,14 +63,10 @@ void Dos::WritePsp() {
   memory.Write8(psp + uint16_t(kPspCommandTail + 1 + tail.size()), '\r');
 }
 
-namespace {
-
-void Fail(Cpu& cpu, DosError error) {
+void Dos::Fail(Cpu& cpu, DosError error) {
   cpu.set_carry(true);
   cpu.set_ax(uint16_t(error));
 }
-
-}  // namespace
 
 // What a request settles before it is served: the writes held back and the
 // folder sync a rename owes reach the host before any request that could look

@@ -79,6 +79,8 @@ class Dos {
   static const Function* FindFunction(uint8_t number);
   void Settle(Settles settles, const Cpu& cpu);
   void Serve(Cpu& cpu);
+  // The request fails: carry set, the error in AX.
+  static void Fail(Cpu& cpu, DosError error);
   std::span<uint8_t> TransferBytes(uint16_t count);
   void WritePsp();
 
