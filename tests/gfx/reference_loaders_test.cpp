@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/program_end.h"
+#include "tests/common/request_log.h"
 #include "tests/gfx/services_fixture.h"
 
 namespace gfx_test {
@@ -28,14 +30,6 @@ struct Outcome {
   platform::DacTable colours{};
   int status = -1;  // the program's end status, -1 when it went on
 };
-
-std::string Registers(const platform::Cpu& in) {
-  std::ostringstream text;
-  text << std::hex << "ax=" << in.eax << " bx=" << in.ebx << " cx=" << in.ecx << " dx=" << in.edx
-       << " si=" << in.esi << " di=" << in.edi << " bp=" << in.ebp << " ds=" << in.ds
-       << " es=" << in.es;
-  return text.str();
-}
 
 uint64_t Next(uint64_t& state) {
   uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -59,16 +53,8 @@ class ReferenceLoadersTest : public ServicesTest {
     // A refused picture waits for a key before the program ends.
     machine->keyboard().Push('x', 0x2D);
     Outcome outcome;
-    machine->SetInterruptObserver([&](uint8_t vector, const platform::Cpu& in) {
-      outcome.requests.push_back("int " + std::to_string(vector) + " " + Registers(in));
-    });
-    machine->SetFarCallObserver([&](platform::FarPtr entry, const platform::Cpu& in) {
-      outcome.requests.push_back("call " + std::to_string(entry.Linear()) + " " + Registers(in));
-    });
-    machine->SetPortObserver([&](uint16_t port, bool write, uint8_t value) {
-      outcome.requests.push_back((write ? "out " : "in ") + std::to_string(port) + " " +
-                                 std::to_string(value));
-    });
+    std::optional<d13_testing::RequestLog> log;
+    log.emplace(*machine, outcome.requests);
     try {
       const std::string extension = picture.extension().string();
       if (extension == ".bmp")
@@ -80,33 +66,13 @@ class ReferenceLoadersTest : public ServicesTest {
     } catch (const platform::ProgramEnd& end) {
       outcome.status = end.status();
     }
-    machine->SetInterruptObserver(nullptr);
-    machine->SetFarCallObserver(nullptr);
-    machine->SetPortObserver(nullptr);
+    log.reset();
     const auto vram = machine->video().vram();
     outcome.video.assign(vram.begin(), vram.end());
     outcome.colours = machine->video().dac().table();
     return outcome;
   }
 };
-
-std::string FirstDifference(const std::vector<std::string>& fast,
-                            const std::vector<std::string>& plain) {
-  for (size_t i = 0; i < std::max(fast.size(), plain.size()); ++i) {
-    const std::string a = i < fast.size() ? fast[i] : "(none)";
-    const std::string b = i < plain.size() ? plain[i] : "(none)";
-    if (a != b) return "request " + std::to_string(i) + ": fast " + a + ", reference " + b;
-  }
-  return "none";
-}
-
-std::string FirstDifference(const std::vector<uint8_t>& fast, const std::vector<uint8_t>& plain) {
-  for (size_t i = 0; i < std::min(fast.size(), plain.size()); ++i)
-    if (fast[i] != plain[i])
-      return "byte " + std::to_string(i) + ": fast " + std::to_string(fast[i]) + ", reference " +
-             std::to_string(plain[i]);
-  return "lengths differ";
-}
 
 TEST_F(ReferenceLoadersTest, FastLoadsDrawAndAskAsTheReferenceVersionsDo) {
   const char* given = std::getenv("D13_REFERENCE_SEED");
@@ -138,9 +104,10 @@ TEST_F(ReferenceLoadersTest, FastLoadsDrawAndAskAsTheReferenceVersionsDo) {
             << ") on " << bits << " bits, key " << key << "\n";
       ASSERT_EQ(fast.status, plain.status) << where.str();
       ASSERT_TRUE(fast.requests == plain.requests)
-          << where.str() << FirstDifference(fast.requests, plain.requests);
+          << where.str() << d13_testing::FirstDifference(fast.requests, plain.requests);
       ASSERT_TRUE(fast.video == plain.video)
-          << where.str() << "video memory, " << FirstDifference(fast.video, plain.video);
+          << where.str() << "video memory, "
+          << d13_testing::FirstDifference(fast.video, plain.video);
       ASSERT_TRUE(fast.colours == plain.colours) << where.str() << "colour table";
       ++compared;
     }

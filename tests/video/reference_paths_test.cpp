@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "tests/common/request_log.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
 
@@ -291,14 +292,6 @@ struct Outcome {
   platform::DacTable colours{};
 };
 
-std::string Registers(const platform::Cpu& in) {
-  std::ostringstream text;
-  text << std::hex << "ax=" << in.eax << " bx=" << in.ebx << " cx=" << in.ecx << " dx=" << in.edx
-       << " si=" << in.esi << " di=" << in.edi << " bp=" << in.ebp << " ds=" << in.ds
-       << " es=" << in.es;
-  return text.str();
-}
-
 uint16_t ModeFor(platform::Machine& machine, const Surface& surface) {
   const platform::FarPtr block{0x2000, 0x1000};
   for (uint16_t mode = 0x100; mode < 0x200; ++mode) {
@@ -366,20 +359,10 @@ Outcome Draw(const Case& c, bool reference) {
   if (c.target == Target::Ems) library.SetEmsSurface(surfaceHandle, c.emsWidth, c.emsHeight);
 
   Outcome outcome;
-  machine.SetInterruptObserver([&](uint8_t vector, const platform::Cpu& in) {
-    outcome.requests.push_back("int " + std::to_string(vector) + " " + Registers(in));
-  });
-  machine.SetFarCallObserver([&](platform::FarPtr entry, const platform::Cpu& in) {
-    outcome.requests.push_back("call " + std::to_string(entry.Linear()) + " " + Registers(in));
-  });
-  machine.SetPortObserver([&](uint16_t port, bool write, uint8_t value) {
-    outcome.requests.push_back((write ? "out " : "in ") + std::to_string(port) + " " +
-                               std::to_string(value));
-  });
-  c.calls(library);
-  machine.SetInterruptObserver(nullptr);
-  machine.SetFarCallObserver(nullptr);
-  machine.SetPortObserver(nullptr);
+  {
+    const d13_testing::RequestLog log(machine, outcome.requests);
+    c.calls(library);
+  }
 
   const auto vram = machine.video().vram();
   outcome.video.assign(vram.begin(), vram.end());
@@ -390,25 +373,6 @@ Outcome Draw(const Case& c, bool reference) {
   ReadEms(machine, imageHandle, 4, outcome.ems, frame);
   outcome.colours = machine.video().dac().table();
   return outcome;
-}
-
-// The first place two byte images differ, for the message.
-std::string FirstDifference(const std::vector<uint8_t>& fast, const std::vector<uint8_t>& plain) {
-  for (size_t i = 0; i < std::min(fast.size(), plain.size()); ++i)
-    if (fast[i] != plain[i])
-      return "byte " + std::to_string(i) + ": fast " + std::to_string(fast[i]) + ", reference " +
-             std::to_string(plain[i]);
-  return "lengths " + std::to_string(fast.size()) + " and " + std::to_string(plain.size());
-}
-
-std::string FirstDifference(const std::vector<std::string>& fast,
-                            const std::vector<std::string>& plain) {
-  for (size_t i = 0; i < std::max(fast.size(), plain.size()); ++i) {
-    const std::string a = i < fast.size() ? fast[i] : "(none)";
-    const std::string b = i < plain.size() ? plain[i] : "(none)";
-    if (a != b) return "request " + std::to_string(i) + ": fast " + a + ", reference " + b;
-  }
-  return "none";
 }
 
 uint64_t SeedOfRun() {
@@ -436,15 +400,16 @@ TEST(ReferencePathsTest, FastPathsDrawAndAskAsTheReferenceVersionsDo) {
     const std::string where = "seed " + std::to_string(seed) + ", case " + std::to_string(n) +
                               ": " + c.description + "\n";
     ASSERT_EQ(fast.requests.size(), plain.requests.size())
-        << where << FirstDifference(fast.requests, plain.requests);
+        << where << d13_testing::FirstDifference(fast.requests, plain.requests);
     ASSERT_TRUE(fast.requests == plain.requests)
-        << where << FirstDifference(fast.requests, plain.requests);
+        << where << d13_testing::FirstDifference(fast.requests, plain.requests);
     ASSERT_TRUE(fast.video == plain.video)
-        << where << "video memory, " << FirstDifference(fast.video, plain.video);
+        << where << "video memory, " << d13_testing::FirstDifference(fast.video, plain.video);
     ASSERT_TRUE(fast.ems == plain.ems)
-        << where << "EMS memory, " << FirstDifference(fast.ems, plain.ems);
+        << where << "EMS memory, " << d13_testing::FirstDifference(fast.ems, plain.ems);
     ASSERT_TRUE(fast.buffer == plain.buffer)
-        << where << "conventional memory, " << FirstDifference(fast.buffer, plain.buffer);
+        << where << "conventional memory, "
+        << d13_testing::FirstDifference(fast.buffer, plain.buffer);
     ASSERT_TRUE(fast.colours == plain.colours) << where << "colour table";
     ++compared;
   }
