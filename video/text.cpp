@@ -61,7 +61,9 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
   const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
   // The right edge of what may be drawn: the surface's, or lastX's if nearer.
   const int32_t width = std::min<int32_t>(state_.width, int32_t(lastX) + 1);
-  if (cellWidth <= 0 || cellHeight <= 0) return;
+  // A last column left of the surface leaves nothing to draw; a cell across
+  // the left edge would otherwise have an empty, negative run of columns.
+  if (cellWidth <= 0 || cellHeight <= 0 || width <= 0) return;
   if (cellWidth <= 8) PrepareGlyphRows(foreground, background);
 
   // Visible columns of one cell row, as pixels to store and runs of them.

@@ -114,8 +114,9 @@ struct SpriteBlock {
 
 // A random call (and its description) for a surface of the given size.
 void AddCall(Random& random, const Surface& surface, int32_t width, int32_t height, Case& c) {
-  // The EMS image transfers draw on the screen: physical page 0 holds their image.
-  const uint32_t kinds = c.target == Target::Ems ? 10 : 11;
+  // The EMS image transfers (the last kind) draw on the screen: physical
+  // page 0 holds their image.
+  const uint32_t kinds = c.target == Target::Ems ? 12 : 13;
   const int16_t x1 = Coordinate(random, width), y1 = Coordinate(random, height);
   const int16_t x2 = Coordinate(random, width), y2 = Coordinate(random, height);
   const Color colour = AnyColour(random);
@@ -228,6 +229,28 @@ void AddCall(Random& random, const Surface& surface, int32_t width, int32_t heig
       const uint16_t pattern = random.OneIn(2) ? 0xFFFF : uint16_t(random.Next());
       text = Text("DrawLine", {x1, y1, x2, y2, colour, pattern});
       call = [=](Library& l) { l.DrawLine(x1, y1, x2, y2, colour, pattern); };
+      break;
+    }
+    case 10: {
+      // The pointer shown, moved and hidden on the screen on display, whatever
+      // surface is drawn on: its background taken and put back as sprites.
+      const int16_t x3 = Coordinate(random, surface.width), y3 = Coordinate(random, surface.height);
+      text = Text("Pointer", {x1, y1, x3, y3});
+      call = [=](Library& l) {
+        l.state().mouseX = x1;
+        l.state().mouseY = y1;
+        l.ShowMouse();
+        l.state().mouseX = x3;
+        l.state().mouseY = y3;
+        l.UpdateMouse();
+        l.HideMouse();
+      };
+      break;
+    }
+    case 11: {
+      const int16_t x3 = Coordinate(random, width), y3 = Coordinate(random, height);
+      text = Text("FillTriangle", {x1, y1, x2, y2, x3, y3, colour});
+      call = [=](Library& l) { l.FillTriangle(x1, y1, x2, y2, x3, y3, colour); };
       break;
     }
     default: {
