@@ -14,6 +14,31 @@ namespace video {
 
 namespace {
 
+// Row y from x1 to x2, either way round, cut to the surface: its first
+// column on it, how many of the row's pixels lie left of the surface, and how
+// many lie on it (0 when the row is not drawn at all).
+struct ReferenceRowClip {
+  int32_t left = 0;
+  uint32_t skipped = 0, count = 0;
+};
+
+ReferenceRowClip ClipReferenceRow(int16_t y, int16_t x1, int16_t x2, const SurfaceState& state) {
+  if (x1 >= x2) std::swap(x1, x2);
+  const int32_t width = state.width;
+  ReferenceRowClip clip;
+  clip.left = x1;
+  const int32_t right = std::min<int32_t>(x2, width - 1);
+  if (clip.left < 0) {
+    clip.skipped = uint32_t(-clip.left);
+    clip.left = 0;
+  }
+  if (right < 0 || clip.left >= width || uint16_t(y) >= state.height)
+    clip.count = 0;
+  else
+    clip.count = uint32_t(right - clip.left + 1);
+  return clip;
+}
+
 uint32_t PixelFrom(const uint8_t* bytes, uint32_t size) {
   uint32_t value = 0;
   std::memcpy(&value, bytes, size);
@@ -98,35 +123,18 @@ void Library::ReferenceStoreRow(uint32_t linear, BlockBytes& source, uint32_t fr
 }
 
 void Library::ReferencePutRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
-  if (x1 >= x2) std::swap(x1, x2);
-  const int32_t width = state_.width;
-  int32_t left = x1;
-  const int32_t right = std::min<int32_t>(x2, width - 1);
-  uint32_t skipped = 0;
-  if (left < 0) {
-    skipped = uint32_t(-left);
-    left = 0;
-  }
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
-  ReferenceStoreRow(LinearAddress(int16_t(left), y), source, skipped * state_.bytesPerPixel,
-                    uint32_t(right - left + 1));
+  const ReferenceRowClip clip = ClipReferenceRow(y, x1, x2, state_);
+  if (clip.count == 0) return;
+  ReferenceStoreRow(LinearAddress(int16_t(clip.left), y), source,
+                    clip.skipped * state_.bytesPerPixel, clip.count);
 }
 
 void Library::ReferenceGetRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination) {
-  if (x1 >= x2) std::swap(x1, x2);
-  const int32_t width = state_.width;
-  int32_t left = x1;
-  const int32_t right = std::min<int32_t>(x2, width - 1);
-  uint32_t skipped = 0;
-  if (left < 0) {
-    skipped = uint32_t(-left);
-    left = 0;
-  }
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
+  const ReferenceRowClip clip = ClipReferenceRow(y, x1, x2, state_);
   const uint32_t size = state_.bytesPerPixel;
-  uint32_t at = skipped * size;
-  uint32_t linear = LinearAddress(int16_t(left), y);
-  for (int32_t x = left; x <= right; ++x, at += size, linear += size) {
+  uint32_t at = clip.skipped * size;
+  uint32_t linear = LinearAddress(int16_t(clip.left), y);
+  for (uint32_t i = 0; i < clip.count; ++i, at += size, linear += size) {
     uint8_t bytes[4] = {};
     LoadBytes(linear, bytes, size);
     if (uint8_t* pixel = destination.BeginWrite(at, size)) std::memcpy(pixel, bytes, size);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/workloads.h"
 #include "platform/program_end.h"
 #include "tests/common/request_log.h"
 #include "tests/gfx/services_fixture.h"
@@ -30,13 +31,6 @@ struct Outcome {
   platform::DacTable colours{};
   int status = -1;  // the program's end status, -1 when it went on
 };
-
-uint64_t Next(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 
 class ReferenceLoadersTest : public ServicesTest {
  protected:
@@ -80,7 +74,7 @@ TEST_F(ReferenceLoadersTest, FastLoadsDrawAndAskAsTheReferenceVersionsDo) {
                             ? std::strtoull(given, nullptr, 0)
                             : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
   std::cout << "seed " << seed << " (D13_REFERENCE_SEED)\n";
-  uint64_t random = seed;
+  bench::SplitMix64 random(seed);
   std::vector<std::filesystem::path> pictures;
   for (const char* kind : {"bmp", "pcx", "gif"})
     for (const auto& entry :
@@ -94,9 +88,9 @@ TEST_F(ReferenceLoadersTest, FastLoadsDrawAndAskAsTheReferenceVersionsDo) {
       // Near the corner, partly off the screen, or across the bank ends.
       // A GIF takes the right and bottom limits of what it draws instead.
       const bool limits = picture.extension() == ".gif";
-      const int16_t x = int16_t(int64_t(Next(random) % 700) - (limits ? -1 : 30));
-      const int16_t y = int16_t(int64_t(Next(random) % 520) - (limits ? -1 : 20));
-      const int32_t key = Next(random) % 3 == 0 ? int32_t(Next(random) % 4) : -1;
+      const int16_t x = int16_t(int64_t(random.Next() % 700) - (limits ? -1 : 30));
+      const int16_t y = int16_t(int64_t(random.Next() % 520) - (limits ? -1 : 20));
+      const int32_t key = random.Next() % 3 == 0 ? int32_t(random.Next() % 4) : -1;
       const Outcome fast = Load(picture, bits, x, y, key, false);
       const Outcome plain = Load(picture, bits, x, y, key, true);
       std::ostringstream where;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/workloads.h"
 #include "platform/machine.h"
 #include "tests/common/request_log.h"
 #include "video/firmware_requests.h"
@@ -25,16 +26,11 @@
 namespace video::testing {
 namespace {
 
-// splitmix64, as the benchmarks use it.
+// The benchmarks' random numbers, with the ranges the cases need.
 class Random {
  public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  explicit Random(uint64_t seed) : numbers_(seed) {}
+  uint64_t Next() { return numbers_.Next(); }
   uint32_t Below(uint32_t n) { return uint32_t(Next() % n); }
   int32_t Between(int32_t low, int32_t high) {
     return low + int32_t(Below(uint32_t(high - low + 1)));
@@ -42,7 +38,7 @@ class Random {
   bool OneIn(uint32_t n) { return Below(n) == 0; }
 
  private:
-  uint64_t state_;
+  bench::SplitMix64 numbers_;
 };
 
 struct Surface {
