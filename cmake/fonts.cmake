@@ -42,4 +42,4 @@ add_custom_command(
   VERBATIM)
 
 add_library(d13_fonts STATIC "${generated_fonts}")
-target_include_directories(d13_fonts PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(d13_fonts PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,19 +1,29 @@
 # d13_layer(NAME DIRECTORY dir [EXCLUDE subdir...] [LIBS lib...])
 # One static library per layer from every .cpp below its folder, so a new unit
 # needs no edit here. A layer with no sources yet becomes an interface target.
+#
+# A layer's include folder holds its own folder alone (a link to it, made
+# here), so a layer compiles with its own headers and those of the layers it
+# links, and an include of a layer above it is not found.
+# scripts/check-layers.sh holds the same rule for every file.
 function(d13_layer name)
   cmake_parse_arguments(ARG "" "DIRECTORY" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp")
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/${ARG_DIRECTORY}/${excluded}/")
   endforeach()
+  set(includes "${PROJECT_BINARY_DIR}/layer-includes/${name}")
+  file(MAKE_DIRECTORY "${includes}")
+  if(NOT EXISTS "${includes}/${ARG_DIRECTORY}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY}" "${includes}/${ARG_DIRECTORY}" SYMBOLIC)
+  endif()
   if(sources)
     add_library(d13_${name} STATIC ${sources})
-    target_include_directories(d13_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(d13_${name} PUBLIC "${includes}")
     target_link_libraries(d13_${name} PUBLIC ${ARG_LIBS})
   else()
     add_library(d13_${name} INTERFACE)
-    target_include_directories(d13_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(d13_${name} INTERFACE "${includes}")
     target_link_libraries(d13_${name} INTERFACE ${ARG_LIBS})
   endif()
 endfunction()

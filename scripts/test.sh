@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test: the unit suites, the
+# Sets up the machine, checks the layering of the includes, builds, and runs
+# every test: the unit suites, the
 # headless end-to-end tests, the window tests inside an X server, the
 # installation (moved prefix, menu entry, manual pages) and the Debian
 # package (made, installed, run and removed), runs of the editor killed
@@ -27,6 +28,8 @@ window_tests() {
     ctest --test-dir "$1" --output-on-failure -L window
 }
 
+step "layers"
+bash scripts/check-layers.sh
 step "build"
 bash scripts/build.sh build -DD13_WERROR=ON
 step "unit suites"
