@@ -1,0 +1,1 @@
+# The test suites that run under node: filled in below.
