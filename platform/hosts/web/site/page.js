@@ -23,10 +23,13 @@
     if (page.frames++ === 0) page.firstFrameAt = performance.now();
     fit();
   };
+  // `ended` is set once the working folder is stored.
   page.onEnd = (exitStatus) => {
-    page.ended = exitStatus;
     status.textContent = 'The program has ended (status ' + exitStatus + '); reload to start again.';
-    page.save().then(listFiles);
+    page.save().then(() => {
+      page.ended = exitStatus;
+      listFiles();
+    });
   };
 
   function listFiles() {
