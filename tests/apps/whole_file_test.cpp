@@ -1,6 +1,7 @@
 // Replacing a file whole: through links, with the target's permissions, and
 // never a file that is not a regular one; nothing left beside on a failure.
 #include "apps/whole_file.h"
+#include "tests/scratch_tag.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +22,7 @@ class WholeFileTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::path(testing::TempDir()) /
-              ("whole_file_" + std::to_string(::getpid()) + "_" +
+              ("whole_file_" + testing_support::ScratchTag() + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);

@@ -1,6 +1,7 @@
 // Finding and loading the window module; the module itself is tested through
 // the window tests, with the programs that load it.
 #include "platform/hosts/window_module.h"
+#include "tests/scratch_tag.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,7 +43,7 @@ TEST(WindowModuleTest, NoModuleAnywhereNamesEveryPlaceLookedAt) {
 
 TEST(WindowModuleTest, AFileThatIsNoModuleIsRefusedWithTheLoadersReason) {
   const fs::path file =
-      fs::temp_directory_path() / ("dravik13-not-a-module-" + std::to_string(getpid()) + ".so");
+      fs::temp_directory_path() / ("dravik13-not-a-module-" + testing_support::ScratchTag() + ".so");
   std::ofstream(file) << "not a shared object\n";
   std::string failure = LoadFailure({"/nowhere/dravik13-window.so", file});
   fs::remove(file);

@@ -6,7 +6,7 @@
 // the page hears of the frame (for its scale and its first-frame time).
 EM_JS(void, d13_draw_canvas, (const uint8_t* rgba, int width, int height), {
   const canvas = document.getElementById('screen');
-  if (canvas.width !== width || canvas.height !== height) {
+  if (canvas.width != = width || canvas.height != = height) {
     canvas.width = width;
     canvas.height = height;
   }
@@ -18,8 +18,7 @@ EM_JS(void, d13_draw_canvas, (const uint8_t* rgba, int width, int height), {
 namespace platform::web {
 
 bool PageCanvas::Show(const Frame& frame) {
-  if (frame.width == shown_.width && frame.height == shown_.height &&
-      frame.pixels == shown_.pixels)
+  if (frame.width == shown_.width && frame.height == shown_.height && frame.pixels == shown_.pixels)
     return false;
   shown_ = frame;
   rgba_.resize(frame.pixels.size() * 4);

@@ -49,8 +49,8 @@ constexpr int kPollsPerMouseStep = 2;
 constexpr const char* kCanvas = "#screen";
 
 Modifiers ModifiersOf(const EmscriptenKeyboardEvent& event) {
-  return Modifiers{.ctrl = bool(event.ctrlKey), .shift = bool(event.shiftKey),
-                   .alt = bool(event.altKey)};
+  return Modifiers{
+      .ctrl = bool(event.ctrlKey), .shift = bool(event.shiftKey), .alt = bool(event.altKey)};
 }
 
 class WebHost final : public Host {
@@ -178,7 +178,8 @@ class WebHost final : public Host {
     if (pacer_.Idle(now) && mouse_.empty() && keys_.empty()) {
       inputArrived_ = false;
       const Clock::time_point until = now + pacer_.UntilNextPresent(now);
-      while (!inputArrived_ && Clock::now() < until) Sleep(std::min<Clock::duration>(kRestSlice, until - Clock::now()));
+      while (!inputArrived_ && Clock::now() < until)
+        Sleep(std::min<Clock::duration>(kRestSlice, until - Clock::now()));
       return;
     }
     if (now - lastRest_ >= kFrameInterval) Sleep(Clock::duration::zero());

@@ -1,1 +1,0 @@
-# The test suites that run under node: filled in below.
