@@ -1,7 +1,6 @@
 // Replacing a file whole: through links, with the target's permissions, and
 // never a file that is not a regular one; nothing left beside on a failure.
 #include "apps/whole_file.h"
-#include "tests/scratch_tag.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_tag.h"
 
 namespace apps {
 namespace {

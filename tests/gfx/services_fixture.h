@@ -14,8 +14,8 @@
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "video/library.h"
 #include "tests/scratch_tag.h"
+#include "video/library.h"
 
 namespace gfx_test {
 

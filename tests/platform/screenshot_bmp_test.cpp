@@ -1,5 +1,4 @@
 #include "platform/hosts/screenshot_bmp.h"
-#include "tests/scratch_tag.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "tests/scratch_tag.h"
 
 namespace platform {
 namespace {
@@ -84,7 +85,8 @@ TEST(BmpEncodeTest, AnEmptyOrShortFrameGivesAValidFileAndReadsNothingPastThePixe
 
 TEST(BmpWriteTest, WritesTheEncodingAndReportsAnUnwritableFile) {
   Frame frame = PatternFrame(3, 3);
-  std::string path = testing::TempDir() + "bmp_write_test_" + testing_support::ScratchTag() + ".bmp";
+  std::string path =
+      testing::TempDir() + "bmp_write_test_" + testing_support::ScratchTag() + ".bmp";
   std::string error;
   ASSERT_TRUE(WriteBmp24(frame, path, error)) << error;
   std::ifstream in(path, std::ios::binary);

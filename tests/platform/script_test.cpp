@@ -1,5 +1,4 @@
 #include "platform/hosts/headless/script.h"
-#include "tests/scratch_tag.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +6,8 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+
+#include "tests/scratch_tag.h"
 
 namespace platform {
 namespace {

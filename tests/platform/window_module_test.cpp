@@ -1,7 +1,6 @@
 // Finding and loading the window module; the module itself is tested through
 // the window tests, with the programs that load it.
 #include "platform/hosts/window_module.h"
-#include "tests/scratch_tag.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include "tests/scratch_tag.h"
 
 namespace platform {
 namespace {
@@ -42,8 +43,8 @@ TEST(WindowModuleTest, NoModuleAnywhereNamesEveryPlaceLookedAt) {
 }
 
 TEST(WindowModuleTest, AFileThatIsNoModuleIsRefusedWithTheLoadersReason) {
-  const fs::path file =
-      fs::temp_directory_path() / ("dravik13-not-a-module-" + testing_support::ScratchTag() + ".so");
+  const fs::path file = fs::temp_directory_path() /
+                        ("dravik13-not-a-module-" + testing_support::ScratchTag() + ".so");
   std::ofstream(file) << "not a shared object\n";
   std::string failure = LoadFailure({"/nowhere/dravik13-window.so", file});
   fs::remove(file);
