@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test: the unit suites, the
-# headless end-to-end tests, the window tests inside an X server, the
+# headless end-to-end tests, the window tests inside an X server, the web
+# pages (the unit suites under node, the editor's page in chromium), the
 # installation (moved prefix, menu entry, manual pages) and the Debian
 # package (made, installed, run and removed), the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
@@ -33,6 +34,13 @@ step "headless end-to-end tests"
 ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end
 step "window tests"
 window_tests build
+step "web pages: built with emscripten, the unit suites under node"
+D13_WEB_JOBS=$jobs bash scripts/web.sh --build-only
+cmake --build build-web -j "$jobs"
+ctest --test-dir build-web --output-on-failure -j "$jobs" -L web_unit
+step "the editor's page in chromium against the native editor"
+npm ci --prefix tests/web --no-audit --no-fund
+node --test tests/web/editor_test.js tests/web/programs_test.js
 step "install into a moved prefix"
 bash tests/install/install_test.sh build
 step "Debian package"

@@ -71,12 +71,13 @@ test('the editor in the page matches the native editor, and its picture survives
   const work = path.join(scratch, 'work');
   const drawn = path.join(scratch, 'native-drawn.bmp');
   const restarted = path.join(scratch, 'native-restarted.bmp');
-  session.runNativeEditor(work, [...steps.flatMap((step) => [step, 'wait 5']),
+  session.runNative('dravik13', work, [...steps.flatMap((step) => [step, 'wait 5']),
                                  `screenshot ${drawn}`, 'key q']);
   const nativePicture = fs.readFileSync(path.join(work, 'temp.gfx'));
-  session.runNativeEditor(work, ['wait 20', `screenshot ${restarted}`, 'key q']);
+  session.runNative('dravik13', work, ['wait 20', `screenshot ${restarted}`, 'key q']);
 
   const page = await session.openPage(browser, server.url);
+  await session.waitForQuietScreen(page);
   const failure = () => page.log.join('\n');
   for (const step of steps) await perform(page, step);
   await session.waitForQuietScreen(page);

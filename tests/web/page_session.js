@@ -11,7 +11,7 @@ const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..', '..');
 const site = process.env.D13_WEB_SITE || path.join(root, 'build-web', 'site');
-const nativeEditor = process.env.D13_NATIVE_DRAVIK13 || path.join(root, 'build', 'apps', 'dravik13');
+const nativeBuild = process.env.D13_NATIVE_BUILD || path.join(root, 'build');
 const chromiumPath = process.env.D13_CHROMIUM || '/usr/bin/chromium';
 
 // The static server, on a port the system picks; resolves to its address.
@@ -50,18 +50,24 @@ async function openPage(browser, url) {
   page.on('console', (message) => page.log.push(message.text()));
   page.on('pageerror', (error) => page.log.push('page error: ' + error.message));
   await page.goto(url);
-  await waitForQuietScreen(page);
+  await waitForFirstFrame(page);
   return page;
 }
 
-// Until the program has drawn and then drawn nothing new for a while.
-async function waitForQuietScreen(page, quietMs = 400) {
+async function waitForFirstFrame(page) {
   await page.waitForFunction(() => window.dravik13 && window.dravik13.frames > 0, null,
                              { timeout: 30000 });
+}
+
+// Until the program has drawn and then drawn nothing new for a while.
+async function waitForQuietScreen(page, quietMs = 400, longestMs = 20000) {
+  await waitForFirstFrame(page);
+  const deadline = Date.now() + longestMs;
   let frames = -1;
   for (;;) {
     const now = await page.evaluate(() => window.dravik13.frames);
     if (now === frames) return;
+    if (Date.now() > deadline) throw new Error(`the screen still changes after ${longestMs} ms`);
     frames = now;
     await page.waitForTimeout(quietMs);
   }
@@ -105,18 +111,19 @@ function differingPixels(a, b) {
   return count;
 }
 
-// The native editor headless in `folder` on a script of `lines`.
-function runNativeEditor(folder, lines) {
+// A native program (dravik13, gfxview, gfxdemo) headless in `folder` on a
+// script of `lines`, with `args` on its command line.
+function runNative(program, folder, lines, args = []) {
   const script = path.join(folder, '..', 'script.txt');
   fs.writeFileSync(script, lines.join('\n') + '\n');
-  const run = spawnSync(nativeEditor, [], {
+  const run = spawnSync(path.join(nativeBuild, 'apps', program), args, {
     cwd: folder,
     encoding: 'utf8',
     env: { ...process.env, DRAVIK13_HOST: 'headless', DRAVIK13_SCRIPT: script,
            XDG_STATE_HOME: path.join(folder, '..', 'state') },
   });
   if (run.status !== 0)
-    throw new Error(`the native editor ended with ${run.status}: ${run.stderr}${run.error || ''}`);
+    throw new Error(`native ${program} ended with ${run.status}: ${run.stderr}${run.error || ''}`);
 }
 
 function scratchFolder() {
@@ -126,6 +133,6 @@ function scratchFolder() {
 }
 
 module.exports = {
-  root, site, nativeEditor, startServer, stopServer, launchBrowser, openPage,
-  waitForQuietScreen, canvasPixels, bmpPixels, differingPixels, runNativeEditor, scratchFolder,
+  root, site, startServer, stopServer, launchBrowser, openPage,
+  waitForQuietScreen, canvasPixels, bmpPixels, differingPixels, runNative, scratchFolder,
 };
