@@ -32,12 +32,50 @@ macro(d13_web_googletest)
   endforeach()
 endmacro()
 
-# The picture codecs without libpng, which no web build of it is at hand for:
-# PNG files are recognised and refused with a reason.
+# zlib and libpng from Debian's source packages (scripts/web_sources.sh puts
+# them in D13_WEB_SOURCES), built for the web as they are: their own code,
+# so their warnings are theirs.
+set(D13_WEB_SOURCES "" CACHE PATH "Debian's zlib and libpng sources, unpacked (zlib/, libpng/)")
+macro(d13_web_png_libraries)
+  enable_language(C)
+  set(zlib_dir "${D13_WEB_SOURCES}/zlib")
+  set(png_dir "${D13_WEB_SOURCES}/libpng")
+  set(zlib_sources "")
+  foreach(unit adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast
+          inflate inftrees trees uncompr zutil)
+    list(APPEND zlib_sources "${zlib_dir}/${unit}.c")
+  endforeach()
+  add_library(d13_web_zlib STATIC ${zlib_sources})
+  target_include_directories(d13_web_zlib SYSTEM PUBLIC "${zlib_dir}")
+  target_compile_options(d13_web_zlib PRIVATE -w)
+  # libpng's configuration as its own build gives it by default.
+  configure_file("${png_dir}/scripts/pnglibconf.h.prebuilt"
+                 "${PROJECT_BINARY_DIR}/libpng/pnglibconf.h" COPYONLY)
+  set(png_sources "")
+  foreach(unit png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset
+          pngtrans pngwio pngwrite pngwtran pngwutil)
+    list(APPEND png_sources "${png_dir}/${unit}.c")
+  endforeach()
+  add_library(d13_web_png STATIC ${png_sources})
+  target_include_directories(d13_web_png SYSTEM PUBLIC "${png_dir}" "${PROJECT_BINARY_DIR}/libpng")
+  target_compile_definitions(d13_web_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0)
+  target_compile_options(d13_web_png PRIVATE -w)
+  target_link_libraries(d13_web_png PUBLIC d13_web_zlib)
+endmacro()
+
+# The picture codecs: with libpng when its sources are there; without, PNG
+# files are recognised and refused with a reason.
 macro(d13_web_pictures)
   file(GLOB pictures_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/pictures/*.cpp")
-  list(FILTER pictures_sources EXCLUDE REGEX "/png_[a-z]+\\.cpp$")
-  add_library(d13_pictures STATIC ${pictures_sources}
-              "${PROJECT_SOURCE_DIR}/pictures/web/png_unavailable.cpp")
+  if(D13_WEB_SOURCES AND EXISTS "${D13_WEB_SOURCES}/libpng/png.h")
+    d13_web_png_libraries()
+    add_library(d13_pictures STATIC ${pictures_sources})
+    target_link_libraries(d13_pictures PUBLIC d13_web_png)
+  else()
+    message(WARNING "no zlib and libpng sources in D13_WEB_SOURCES: the pages read no PNG")
+    list(FILTER pictures_sources EXCLUDE REGEX "/png_[a-z]+\\.cpp$")
+    add_library(d13_pictures STATIC ${pictures_sources}
+                "${PROJECT_SOURCE_DIR}/pictures/web/png_unavailable.cpp")
+  endif()
   target_include_directories(d13_pictures PUBLIC ${PROJECT_SOURCE_DIR})
 endmacro()

@@ -26,6 +26,8 @@ done
 }
 
 bash scripts/setup.sh
+# zlib and libpng, from Debian's source packages, for PNG on the pages.
+bash scripts/web_sources.sh build-web/sources
 # emcc looks for its own node modules here on Debian.
 export NODE_PATH=/usr/share/nodejs
 # The firmware fonts are made by a tool that must run here, so it is built
@@ -35,7 +37,8 @@ cmake -S . -B build-web/tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DD13_WINDOW_H
 cmake --build build-web/tools --target d13_make_firmware_fonts
 cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DD13_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-  -DD13_FONT_TOOL="$PWD/build-web/tools/d13_make_firmware_fonts" >/dev/null
+  -DD13_FONT_TOOL="$PWD/build-web/tools/d13_make_firmware_fonts" \
+  -DD13_WEB_SOURCES="$PWD/build-web/sources" >/dev/null
 cmake --build build-web -j "${D13_WEB_JOBS:-$(nproc)}" --target web_site
 echo "web.sh: the pages are in build-web/site/"
 ((serve)) || exit 0

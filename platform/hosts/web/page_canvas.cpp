@@ -4,9 +4,11 @@
 
 // The page's drawing call: the canvas takes the size and the RGBA bytes, and
 // the page hears of the frame (for its scale and its first-frame time).
+// (JavaScript inside, which C++ formatting would break.)
+// clang-format off
 EM_JS(void, d13_draw_canvas, (const uint8_t* rgba, int width, int height), {
   const canvas = document.getElementById('screen');
-  if (canvas.width != = width || canvas.height != = height) {
+  if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
   }
@@ -14,6 +16,7 @@ EM_JS(void, d13_draw_canvas, (const uint8_t* rgba, int width, int height), {
   canvas.getContext('2d').putImageData(new ImageData(bytes.slice(), width, height), 0, 0);
   if (window.dravik13 && window.dravik13.onFrame) window.dravik13.onFrame(width, height);
 });
+// clang-format on
 
 namespace platform::web {
 

@@ -2,10 +2,11 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,13 @@
 #include "platform/hosts/web/page_canvas.h"
 #include "platform/hosts/web/page_keys.h"
 #include "platform/hosts/window/frame_pacer.h"
-#include "platform/hosts/window/mouse_steps.h"
+#include "platform/hosts/window/input_order.h"
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
 
 // Where a page position falls on the canvas, in canvas pixels (clamped to it).
+// (JavaScript inside, which C++ formatting would break.)
+// clang-format off
 EM_JS(void, d13_canvas_pixel, (double clientX, double clientY, int* x, int* y), {
   const canvas = document.getElementById('screen');
   const box = canvas.getBoundingClientRect();
@@ -26,13 +29,17 @@ EM_JS(void, d13_canvas_pixel, (double clientX, double clientY, int* x, int* y), 
   HEAP32[x >> 2] = Math.min(Math.max(px, 0), canvas.width - 1);
   HEAP32[y >> 2] = Math.min(Math.max(py, 0), canvas.height - 1);
 });
+// clang-format on
 
+// (JavaScript inside, which C++ formatting would break.)
+// clang-format off
 EM_JS(void, d13_set_title, (const char* title), { document.title = UTF8ToString(title); });
 
 // The program has ended: the page keeps its files and says so.
 EM_JS(void, d13_program_ended, (int status), {
   if (window.dravik13 && window.dravik13.onEnd) window.dravik13.onEnd(status);
 });
+// clang-format on
 
 namespace platform {
 namespace {
@@ -45,8 +52,11 @@ constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 // meanwhile is answered within one.
 constexpr auto kRestSlice = std::chrono::milliseconds(10);
 constexpr uint16_t kLeftButton = 1, kRightButton = 2;
-constexpr int kPollsPerMouseStep = 2;
 constexpr const char* kCanvas = "#screen";
+
+// A page's programs start with the file mode mask a login gives (022), not
+// the web C library's 0777, under which every file made has no permissions.
+[[maybe_unused]] const mode_t kUmaskBefore = ::umask(022);
 
 Modifiers ModifiersOf(const EmscriptenKeyboardEvent& event) {
   return Modifiers{
@@ -61,12 +71,14 @@ class WebHost final : public Host {
   WebHost& operator=(const WebHost&) = delete;
 
   void OnKeyboardPoll(Machine& machine) override {
+    machine_ = &machine;
     Deliver(machine);
     PresentIfDue(machine);
     Rest();
   }
 
   void WaitForKey(Machine& machine) override {
+    machine_ = &machine;
     for (;;) {
       Deliver(machine);
       PresentIfDue(machine);
@@ -105,10 +117,9 @@ class WebHost final : public Host {
     host.inputArrived_ = true;
     const std::optional<KeyCode> key = web::PcKeyForPageKey(event->key, held);
     if (!key) return false;
-    // Keys keep their place among the mouse's steps: a key typed after a
-    // click reaches the program only once the click has.
-    host.mouse_.Seal();
-    host.keys_.push_back({*key, host.shiftFlags_, host.mouse_.size()});
+    // Events come only while a poll rests, so its machine is known.
+    assert(host.machine_);
+    host.input_.Type(*host.machine_, *key, host.shiftFlags_);
     return true;  // the browser's own use of the key (Ctrl+S, Ctrl+Z) is held back
   }
 
@@ -123,45 +134,20 @@ class WebHost final : public Host {
     host.inputArrived_ = true;
     int x = 0, y = 0;
     d13_canvas_pixel(event->clientX, event->clientY, &x, &y);
-    host.mouse_.Moved(x, y);
+    host.input_.Moved(x, y);
     const uint16_t bit = event->button == 0 ? kLeftButton : event->button == 2 ? kRightButton : 0;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE || !bit) return false;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     const uint16_t buttons = down ? uint16_t(host.buttons_ | bit) : uint16_t(host.buttons_ & ~bit);
     if (buttons == host.buttons_) return false;
     host.buttons_ = buttons;
-    host.mouse_.ButtonsChanged(buttons);
+    host.input_.ButtonsChanged(buttons);
     return down;  // a press on the canvas selects no text on the page
   }
 
   void Deliver(Machine& machine) {
     machine.keyboard().SetShiftFlags(shiftFlags_);
-    DeliverKeys(machine);
-    DeliverMouseStep(machine);
-  }
-
-  void DeliverKeys(Machine& machine) {
-    while (!keys_.empty() && (keys_.front().stepsBefore == 0 || mouse_.empty())) {
-      const TypedKey& typed = keys_.front();
-      machine.keyboard().Push(typed.key.ascii, typed.key.scan, typed.shiftFlags);
-      keys_.pop_front();
-    }
-  }
-
-  void DeliverMouseStep(Machine& machine) {
-    // A pass that takes a key polls twice (look, then take), so a step stands
-    // for two polls: a click is then never over within one pass.
-    if (++pollsSinceStep_ < kPollsPerMouseStep) return;
-    std::optional<window::MouseStep> step = mouse_.Next();
-    if (!step) return;
-    if (!delivered_ || step->x != delivered_->x || step->y != delivered_->y)
-      machine.mouse().MoveTo(step->x, step->y);
-    if (!delivered_ || step->buttons != delivered_->buttons)
-      machine.mouse().SetButtons(step->buttons);
-    delivered_ = step;
-    pollsSinceStep_ = 0;
-    for (TypedKey& typed : keys_)
-      if (typed.stepsBefore > 0) --typed.stepsBefore;
+    input_.Deliver(machine);
   }
 
   void PresentIfDue(Machine& machine) {
@@ -175,7 +161,7 @@ class WebHost final : public Host {
   // for input, a busy one lets the page draw and take events once a frame.
   void Rest() {
     const Clock::time_point now = Clock::now();
-    if (pacer_.Idle(now) && mouse_.empty() && keys_.empty()) {
+    if (pacer_.Idle(now) && !input_.MouseWaiting()) {
       inputArrived_ = false;
       const Clock::time_point until = now + pacer_.UntilNextPresent(now);
       while (!inputArrived_ && Clock::now() < until)
@@ -190,23 +176,15 @@ class WebHost final : public Host {
     lastRest_ = Clock::now();
   }
 
-  struct TypedKey {
-    KeyCode key;
-    uint8_t shiftFlags;
-    size_t stepsBefore;  // mouse steps still to reach the program first
-  };
-
   FramePacer pacer_;
   web::PageCanvas canvas_;
   Frame frame_;
-  window::MouseSteps mouse_;
-  std::deque<TypedKey> keys_;
-  std::optional<window::MouseStep> delivered_;
+  window::InputOrder input_;
+  Machine* machine_ = nullptr;  // the machine of the poll the page's events come during
   Clock::time_point lastRest_ = Clock::now();
   uint16_t buttons_ = 0;
   uint8_t shiftFlags_ = 0;
   bool inputArrived_ = false;
-  int pollsSinceStep_ = kPollsPerMouseStep;
 };
 
 }  // namespace

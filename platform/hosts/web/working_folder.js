@@ -1,7 +1,8 @@
 // The program's working folder on a web page: /work, kept in the browser's
 // storage (IndexedDB), loaded before main() starts and stored again soon
 // after every change. Drive C: (the help text) comes inside the program.
-// window.dravik13 gains files(), read(name), write(name, bytes) and save().
+// window.dravik13 gains files(), read(name), write(name, bytes) and save();
+// its onReturn(status) hears when main() has returned.
 (function () {
   const folder = '/work';
   const page = (window.dravik13 = window.dravik13 || {});
@@ -72,6 +73,14 @@
       watchChanges();
       removeRunDependency('working folder');
     });
+  }]);
+  // The page hears here when main() has returned, with its status. One that
+  // waited for the page (a sleep, an fsync, which stores the folder) returns
+  // later than the call that started it. The runtime stays, so the files do.
+  Module.postRun = (Module.postRun || []).concat([function () {
+    if (!page.onReturn) return;
+    if (Asyncify.currData) Asyncify.whenDone().then(page.onReturn);
+    else page.onReturn(EXITSTATUS);
   }]);
   window.addEventListener('pagehide', () => save());
 })();

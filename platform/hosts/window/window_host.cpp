@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,8 +12,8 @@
 
 #include "platform/hosts/window/frame_log.h"
 #include "platform/hosts/window/frame_pacer.h"
+#include "platform/hosts/window/input_order.h"
 #include "platform/hosts/window/key_translation.h"
-#include "platform/hosts/window/mouse_steps.h"
 #include "platform/hosts/window/sdl_window.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -29,7 +28,6 @@ using Clock = FramePacer::Clock;
 
 constexpr int kLargestScale = 32;
 constexpr uint16_t kLeftButton = 1, kRightButton = 2;
-constexpr int kPollsPerMouseStep = 2;
 
 std::optional<int> ScaleFromEnvironment() {
   const char* text = std::getenv("DRAVIK13_SCALE");
@@ -70,11 +68,10 @@ class WindowHost final : public Host {
   }
 
   void OnKeyboardPoll(Machine& machine) override {
-    if (pacer_.Idle(Clock::now()) && mouse_.empty())
+    if (pacer_.Idle(Clock::now()) && !input_.MouseWaiting())
       WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
     TakeEvents(machine);
-    DeliverHeldKeys(machine);
-    DeliverMouseStep(machine);
+    input_.Deliver(machine);
     PresentIfDue(machine);
   }
 
@@ -82,10 +79,9 @@ class WindowHost final : public Host {
     for (;;) {
       PresentIfDue(machine);
       if (machine.keyboard().HasKey()) return;
-      if (mouse_.empty()) WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
+      if (!input_.MouseWaiting()) WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
       TakeEvents(machine);
-      DeliverHeldKeys(machine);
-      DeliverMouseStep(machine);
+      input_.Deliver(machine);
     }
   }
 
@@ -167,7 +163,7 @@ class WindowHost final : public Host {
     pacer_.NoteInput(Clock::now());
     window_.TrackPointer(x, y);
     window::Point pixel = window_.PicturePixelAt(x, y);
-    mouse_.Moved(pixel.x, pixel.y);
+    input_.Moved(pixel.x, pixel.y);
   }
 
   void OnButton(const SDL_MouseButtonEvent& event) {
@@ -177,43 +173,11 @@ class WindowHost final : public Host {
     OnPointerAt(event.x, event.y);
     if (!bit) return;
     buttons_ = event.state == SDL_PRESSED ? uint16_t(buttons_ | bit) : uint16_t(buttons_ & ~bit);
-    mouse_.ButtonsChanged(buttons_);
+    input_.ButtonsChanged(buttons_);
   }
 
-  // Keys keep their place among the mouse's steps: a key typed after a click
-  // reaches the program only once the click has, as the user did them.
-  // Each key keeps the modifiers it was typed with.
   void TypeKey(Machine& machine, window::PcKey key, uint8_t shiftFlags) {
-    if (mouse_.empty() && heldKeys_.empty()) {
-      machine.keyboard().Push(key.ascii, key.scan, shiftFlags);
-      return;
-    }
-    mouse_.Seal();
-    heldKeys_.push_back({key, shiftFlags, mouse_.size()});
-  }
-
-  void DeliverHeldKeys(Machine& machine) {
-    while (!heldKeys_.empty() && (heldKeys_.front().stepsBefore == 0 || mouse_.empty())) {
-      const HeldKey& held = heldKeys_.front();
-      machine.keyboard().Push(held.key.ascii, held.key.scan, held.shiftFlags);
-      heldKeys_.pop_front();
-    }
-  }
-
-  void DeliverMouseStep(Machine& machine) {
-    // A pass that takes a key polls twice (look, then take), so a step stands
-    // for two polls: a click is then never over within one pass.
-    if (++pollsSinceStep_ < kPollsPerMouseStep) return;
-    std::optional<window::MouseStep> step = mouse_.Next();
-    if (!step) return;
-    if (!delivered_ || step->x != delivered_->x || step->y != delivered_->y)
-      machine.mouse().MoveTo(step->x, step->y);
-    if (!delivered_ || step->buttons != delivered_->buttons)
-      machine.mouse().SetButtons(step->buttons);
-    delivered_ = step;
-    pollsSinceStep_ = 0;
-    for (HeldKey& held : heldKeys_)
-      if (held.stepsBefore > 0) --held.stepsBefore;
+    input_.Type(machine, KeyCode{key.ascii, key.scan}, shiftFlags);
   }
 
   void PresentIfDue(Machine& machine) {
@@ -225,26 +189,17 @@ class WindowHost final : public Host {
     pacer_.NoteFrame(now, changed);
   }
 
-  struct HeldKey {
-    window::PcKey key;
-    uint8_t shiftFlags;
-    size_t stepsBefore;  // mouse steps still to reach the program first
-  };
-
   SdlVideo video_;
   window::SdlWindow window_;
   FramePacer pacer_;
   window::FrameLog frameLog_;
-  window::MouseSteps mouse_;
+  window::InputOrder input_;
   QuitRequests quit_;
   Frame frame_;
-  std::deque<HeldKey> heldKeys_;
-  std::optional<window::MouseStep> delivered_;
   uint16_t buttons_ = 0;
   bool closeAsked_ = false;  // the window's close button, not a signal
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key press just taken types no text
-  int pollsSinceStep_ = kPollsPerMouseStep;
 };
 
 }  // namespace

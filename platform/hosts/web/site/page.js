@@ -24,7 +24,13 @@
     fit();
   };
   // `ended` is set once the working folder is stored.
+  let ending = false;
+  // main() has returned; a program on the screen has told its end before.
+  page.onReturn = (exitStatus) => {
+    if (!ending) page.onEnd(exitStatus);
+  };
   page.onEnd = (exitStatus) => {
+    ending = true;
     status.textContent = 'The program has ended (status ' + exitStatus + '); reload to start again.';
     page.save().then(() => {
       page.ended = exitStatus;
@@ -61,9 +67,14 @@
   canvas.addEventListener('mousedown', () => canvas.focus());
   window.addEventListener('resize', fit);
 
-  const file = new URLSearchParams(location.search).get('file');
+  // The command line: gfxview.html?file=NAME, or any program's arguments
+  // one `arg` each (index.html?arg=--export&arg=cat.gfx&arg=cat.png).
+  const query = new URLSearchParams(location.search);
+  const file = query.get('file');
+  const args = query.getAll('arg');
+  if (program === 'gfxview' && file) args.unshift(file);
   window.Module = {
-    arguments: program === 'gfxview' && file ? [file] : [],
+    arguments: args,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
