@@ -6,7 +6,7 @@
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const session = require('./page_session');
 
 // The input in the headless script's words; each step is given its own
@@ -54,29 +54,19 @@ async function perform(page, step) {
   await page.waitForTimeout(60);
 }
 
-let server, browser, scratch;
-before(async () => {
-  server = await session.startServer();
-  browser = await session.launchBrowser();
-  scratch = session.scratchFolder();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) session.stopServer(server);
-  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
-});
+const shared = session.useBrowser();
 
 test('the editor in the page matches the native editor, and its picture survives a reload',
      async () => {
-  const work = path.join(scratch, 'work');
-  const drawn = path.join(scratch, 'native-drawn.bmp');
-  const restarted = path.join(scratch, 'native-restarted.bmp');
+  const work = path.join(shared.scratch, 'work');
+  const drawn = path.join(shared.scratch, 'native-drawn.bmp');
+  const restarted = path.join(shared.scratch, 'native-restarted.bmp');
   session.runNative('dravik13', work, [...steps.flatMap((step) => [step, 'wait 5']),
                                  `screenshot ${drawn}`, 'key q']);
   const nativePicture = fs.readFileSync(path.join(work, 'temp.gfx'));
   session.runNative('dravik13', work, ['wait 20', `screenshot ${restarted}`, 'key q']);
 
-  const page = await session.openPage(browser, server.url);
+  const page = await session.openPage(shared.browser, shared.server.url);
   await session.waitForQuietScreen(page);
   const failure = () => page.log.join('\n');
   for (const step of steps) await perform(page, step);
@@ -89,8 +79,7 @@ test('the editor in the page matches the native editor, and its picture survives
                      'the page shows other pixels than the native editor\n' + failure());
 
   await page.keyboard.press('q');
-  await page.waitForFunction(() => window.dravik13.ended !== null, null, { timeout: 10000 });
-  assert.strictEqual(await page.evaluate(() => window.dravik13.ended), 0, failure());
+  await session.expectNormalEnd(page);
   assert.ok((await page.evaluate(() => window.dravik13.files())).includes('temp.gfx'));
   const webPicture = Buffer.from(await page.evaluate(() => Array.from(window.dravik13.read('temp.gfx'))));
   assert.ok(webPicture.equals(nativePicture),

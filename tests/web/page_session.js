@@ -126,6 +126,41 @@ function runNative(program, folder, lines, args = []) {
     throw new Error(`native ${program} ended with ${run.status}: ${run.stderr}${run.error || ''}`);
 }
 
+// What a test file's cases share: the server, the browser and a scratch
+// folder, made before the first case and ended after the last.
+function useBrowser() {
+  const { before, after } = require('node:test');
+  const shared = {};
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launchBrowser();
+    shared.scratch = scratchFolder();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.server) stopServer(shared.server);
+    if (shared.scratch) fs.rmSync(shared.scratch, { recursive: true, force: true });
+  });
+  return shared;
+}
+
+// The status the page's program ended with, once it has.
+async function endStatus(page) {
+  await page.waitForFunction(() => window.dravik13.ended !== null, null, { timeout: 20000 });
+  return page.evaluate(() => window.dravik13.ended);
+}
+
+// The program on the page ends of itself, with status 0.
+async function expectNormalEnd(page) {
+  require('node:assert').strictEqual(await endStatus(page), 0, page.log.join('\n'));
+}
+
+// A file into the page's working folder, stored before this returns.
+async function writeInPage(page, name, bytes) {
+  await page.evaluate(async ([file, data]) => window.dravik13.write(file, new Uint8Array(data)),
+                      [name, Array.from(bytes)]);
+}
+
 function scratchFolder() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'd13-web-test-'));
   fs.mkdirSync(path.join(folder, 'work'));
@@ -133,6 +168,6 @@ function scratchFolder() {
 }
 
 module.exports = {
-  root, site, startServer, stopServer, launchBrowser, openPage,
+  root, site, useBrowser, endStatus, expectNormalEnd, writeInPage, openPage,
   waitForQuietScreen, canvasPixels, bmpPixels, differingPixels, runNative, scratchFolder,
 };
