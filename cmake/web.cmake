@@ -36,30 +36,28 @@ endmacro()
 # them in D13_WEB_SOURCES), built for the web as they are: their own code,
 # so their warnings are theirs.
 set(D13_WEB_SOURCES "" CACHE PATH "Debian's zlib and libpng sources, unpacked (zlib/, libpng/)")
+# A static library of the C units named, from another project's folder.
+function(d13_web_c_library name folder)
+  list(TRANSFORM ARGN PREPEND "${folder}/")
+  list(TRANSFORM ARGN APPEND ".c")
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} SYSTEM PUBLIC "${folder}")
+  target_compile_options(${name} PRIVATE -w)
+endfunction()
+
 macro(d13_web_png_libraries)
   enable_language(C)
-  set(zlib_dir "${D13_WEB_SOURCES}/zlib")
   set(png_dir "${D13_WEB_SOURCES}/libpng")
-  set(zlib_sources "")
-  foreach(unit adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast
-          inflate inftrees trees uncompr zutil)
-    list(APPEND zlib_sources "${zlib_dir}/${unit}.c")
-  endforeach()
-  add_library(d13_web_zlib STATIC ${zlib_sources})
-  target_include_directories(d13_web_zlib SYSTEM PUBLIC "${zlib_dir}")
-  target_compile_options(d13_web_zlib PRIVATE -w)
+  d13_web_c_library(d13_web_zlib "${D13_WEB_SOURCES}/zlib" adler32 compress crc32 deflate
+                    gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr
+                    zutil)
+  d13_web_c_library(d13_web_png "${png_dir}" png pngerror pngget pngmem pngpread pngread pngrio
+                    pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil)
   # libpng's configuration as its own build gives it by default.
   configure_file("${png_dir}/scripts/pnglibconf.h.prebuilt"
                  "${PROJECT_BINARY_DIR}/libpng/pnglibconf.h" COPYONLY)
-  set(png_sources "")
-  foreach(unit png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset
-          pngtrans pngwio pngwrite pngwtran pngwutil)
-    list(APPEND png_sources "${png_dir}/${unit}.c")
-  endforeach()
-  add_library(d13_web_png STATIC ${png_sources})
-  target_include_directories(d13_web_png SYSTEM PUBLIC "${png_dir}" "${PROJECT_BINARY_DIR}/libpng")
+  target_include_directories(d13_web_png SYSTEM PUBLIC "${PROJECT_BINARY_DIR}/libpng")
   target_compile_definitions(d13_web_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0)
-  target_compile_options(d13_web_png PRIVATE -w)
   target_link_libraries(d13_web_png PUBLIC d13_web_zlib)
 endmacro()
 
