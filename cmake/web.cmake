@@ -9,6 +9,9 @@ if(NOT D13_FONT_TOOL)
   message(FATAL_ERROR "a web build needs D13_FONT_TOOL: a native build's d13_make_firmware_fonts")
 endif()
 
+# emcc's linker steps run node scripts that need Debian's node modules.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 # The system ends a program by throwing; emscripten leaves exceptions out
 # unless asked.
 add_compile_options(-fexceptions)

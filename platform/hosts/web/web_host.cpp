@@ -96,8 +96,8 @@ class WebHost final : public Host {
   }
 
  private:
-  // The page's events reach the host while the program rests in the
-  // browser's event loop (emscripten_sleep); they wait for the next poll.
+  // The page's events reach the host while a poll rests in the browser's
+  // event loop (emscripten_sleep), and the program through the input order.
   static void Listen(WebHost* host) {
     emscripten_set_keydown_callback(kCanvas, host, false, host ? OnKeyDown : nullptr);
     emscripten_set_keyup_callback(kCanvas, host, false, host ? OnKeyUp : nullptr);
