@@ -168,6 +168,7 @@ function scratchFolder() {
 }
 
 module.exports = {
-  root, site, useBrowser, endStatus, expectNormalEnd, writeInPage, openPage,
+  root, site, startServer, stopServer, launchBrowser, useBrowser, endStatus, expectNormalEnd,
+  writeInPage, openPage,
   waitForQuietScreen, canvasPixels, bmpPixels, differingPixels, runNative, scratchFolder,
 };
