@@ -66,7 +66,13 @@ test('the editor in the page matches the native editor, and its picture survives
   const nativePicture = fs.readFileSync(path.join(work, 'temp.gfx'));
   session.runNative('dravik13', work, ['wait 20', `screenshot ${restarted}`, 'key q']);
 
-  const page = await session.openPage(shared.browser, shared.server.url);
+  // Room for the screen at twice its size: page pixels are mapped back.
+  const page = await session.openPage(shared.browser, shared.server.url,
+                                      { width: 1400, height: 1040 });
+  assert.strictEqual(await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return canvas.getBoundingClientRect().width / canvas.width;
+  }), 2, 'the screen is not shown at the largest whole scale that fits');
   await session.waitForQuietScreen(page);
   const failure = () => page.log.join('\n');
   for (const step of steps) await perform(page, step);

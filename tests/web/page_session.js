@@ -44,8 +44,8 @@ async function launchBrowser() {
 }
 
 // A page with the console and errors kept for the failure message.
-async function openPage(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 760 } });
+async function openPage(browser, url, viewport = { width: 1000, height: 760 }) {
+  const page = await browser.newPage({ viewport });
   page.log = [];
   page.on('console', (message) => page.log.push(message.text()));
   page.on('pageerror', (error) => page.log.push('page error: ' + error.message));
