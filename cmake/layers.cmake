@@ -28,11 +28,17 @@ function(d13_layer name)
   endif()
 endfunction()
 
-# d13_test_suite(NAME DIRECTORY dir LIBS lib... [LABELS label...]): one GoogleTest
-# binary per folder; its tests carry the labels, for ctest -L / -LE.
+# d13_test_suite(NAME DIRECTORY dir LIBS lib... [LABELS label...] [EXCLUDE file...]
+#                [WHOLE_SUITE_ARGS arg...]): one GoogleTest binary per folder, less
+# the files excluded; its tests carry the labels, for ctest -L / -LE. With
+# WHOLE_SUITE_ARGS the binary is one test, run with those arguments, rather
+# than one test a case (for machines where starting a program costs much).
 function(d13_test_suite name)
-  cmake_parse_arguments(ARG "" "DIRECTORY" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY" "LIBS;LABELS;EXCLUDE;WHOLE_SUITE_ARGS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/${excluded}")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -42,7 +48,12 @@ function(d13_test_suite name)
     D13_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     D13_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     D13_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  if(ARG_LABELS)
+  if(ARG_WHOLE_SUITE_ARGS)
+    add_test(NAME ${name} COMMAND ${name} ${ARG_WHOLE_SUITE_ARGS})
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  elseif(ARG_LABELS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
