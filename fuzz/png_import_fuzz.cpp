@@ -1,5 +1,6 @@
-// Importing arbitrary bytes as a PNG picture: a refusal or a picture file that
-// the editor's own reader takes back whole, at most 40 by 40.
+// Importing arbitrary bytes as a PNG picture, plainly and with every option
+// (fit, own indices, own palette): a refusal or a picture file that the
+// editor's own reader takes back whole, at most 40 by 40.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,16 +8,27 @@
 #include "apps/picture_transfer.h"
 #include "editor/picture_format.h"
 
+namespace {
+
+void ImportAndCheck(apps::transfer::ImportRequest request) {
+  const auto imported = apps::transfer::ImportPicture(request);
+  if (!imported.bytes) {
+    if (imported.failure.empty()) __builtin_trap();
+    return;
+  }
+  const auto read = editor::picture_format::ReadPicture(imported.bytes->picture);
+  if (read.fault != editor::picture_format::ReadFault::kNone) __builtin_trap();
+  if (read.picture.width > 40 || read.picture.height > 40) __builtin_trap();
+  if (request.withPalette && imported.bytes->palette.empty()) __builtin_trap();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   apps::transfer::ImportRequest request;
   request.png = std::span(data, size);
-  const apps::transfer::Converted<std::string> picture = apps::transfer::ImportPicture(request);
-  if (!picture.bytes) {
-    if (picture.failure.empty()) __builtin_trap();
-    return 0;
-  }
-  const auto read = editor::picture_format::ReadPicture(*picture.bytes);
-  if (read.fault != editor::picture_format::ReadFault::kNone) __builtin_trap();
-  if (read.picture.width > 40 || read.picture.height > 40) __builtin_trap();
+  ImportAndCheck(request);
+  request.fit = request.keepIndices = request.withPalette = true;
+  ImportAndCheck(request);
   return 0;
 }
