@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/drivers/dos_error.h"
 #include "platform/far_ptr.h"
 #include "platform/machine.h"
 
@@ -31,37 +32,8 @@ std::string_view FolderOf(std::string_view name) {
 }  // namespace
 
 std::string FailureText(FileError error) {
-  switch (error) {
-    case FileError::kNone:
-      return "";
-    case FileError::kFileNotFound:
-      return "File not found";
-    case FileError::kPathNotFound:
-      return "Path not found";
-    case FileError::kTooManyOpenFiles:
-      return "Too many open files";
-    case FileError::kAccessDenied:
-      return "Permission denied";
-    case FileError::kInsufficientMemory:
-      return "Out of memory";
-    case FileError::kDiskFull:
-      return "Disk full";
-    case FileError::kTooLarge:
-      return "File too large";
-    case FileError::kWriteFault:
-      return "Write fault";
-    case FileError::kReadFault:
-      return "Read fault";
-    case FileError::kGeneralFailure:
-      return "General failure";
-    case FileError::kNotAFile:
-      return "not a file";
-    default:
-      break;
-  }
-  char text[24];
-  std::snprintf(text, sizeof text, "DOS error %02Xh", unsigned(error));
-  return text;
+  if (error == FileError::kTooLarge) return "File too large";
+  return platform::DosErrorText(uint16_t(error));
 }
 
 DosFileAccess::DosFileAccess(platform::Machine& machine) : machine_(machine) {

@@ -463,10 +463,15 @@ bool EndsWithGifExtension(const std::string& name) {
 
 }  // namespace
 
-void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
-                       std::string* loadedAs) {
+std::string GifFileName(std::string_view name) {
   std::string fileName(name);
   if (!EndsWithGifExtension(fileName)) fileName += ".GIF";
+  return fileName;
+}
+
+void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
+                       std::string* loadedAs) {
+  const std::string fileName = GifFileName(name);
   if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);

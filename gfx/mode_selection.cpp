@@ -4,6 +4,7 @@
 
 #include "ems/manager.h"
 #include "gfx/dos_requests.h"
+#include "gfx/refusal.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -285,6 +286,7 @@ void Services::PrintTextScreenLine(std::string_view text) {
 }
 
 void Services::FatalExit(std::string_view message, bool waitForKey) {
+  if (quietFailures_) throw Refusal{std::string(message)};
   ShutdownGraphics();
   PrintTextScreenLine(message);
   if (waitForKey) {

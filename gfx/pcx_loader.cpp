@@ -139,9 +139,14 @@ class PcxReader {
 
 }  // namespace
 
-void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+std::string PcxFileName(std::string_view name) {
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName += ".PCX";
+  return fileName;
+}
+
+void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+  const std::string fileName = PcxFileName(name);
   if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);

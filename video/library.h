@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/far_ptr.h"
+#include "platform/result.h"
 #include "platform/registers.h"
 #include "video/bank_window.h"
 #include "video/block_bytes.h"
@@ -181,6 +182,9 @@ class Library {
   int16_t DetectXms();  // -1 when a driver was found, else 0
   // A block of size / 1024 + 1 KB: its handle, or 0 when refused or no driver.
   uint16_t XmsAlloc(uint32_t size);
+  // The same request; a refusal says why ("No extended-memory driver",
+  // "Extended memory refused (error A0h)").
+  platform::Result<uint16_t> TryXmsAlloc(uint32_t size);
   uint16_t XmsFree(uint16_t handle);  // 1 when freed, else 0
   uint32_t XmsFreeMemory();           // bytes free, in whole 64 KB
   // Moves length bytes between conventional memory and offset in the block;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -29,6 +30,11 @@ enum class DosError : uint16_t {
   // DOS programs cannot use as files.
   kNotAFile = 0xF0,
 };
+
+// The words a program's messages use for a DOS error code: "File not found",
+// "Permission denied", "Disk full" (extended error 27h), ...; "DOS error XXh"
+// for the rest.
+std::string DosErrorText(uint16_t code);
 
 // A value, or the error that stopped it.
 template <typename T>
