@@ -24,6 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The launcher of programs linked to run headless only starts headless
+// unless DRAVIK13_HOST asks for the window.
+#ifdef D13_HEADLESS_BY_DEFAULT
+constexpr bool kHeadlessByDefault = true;
+#else
+constexpr bool kHeadlessByDefault = false;
+#endif
+
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -68,7 +76,7 @@ std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name, boo
 // window needs a display, whether asked for or chosen.
 std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
   std::string_view wanted = Environment("DRAVIK13_HOST");
-  if (wanted == "headless") return MakeHeadlessHost();
+  if (wanted == "headless" || (wanted.empty() && kHeadlessByDefault)) return MakeHeadlessHost();
   if (!wanted.empty() && wanted != "window") {
     std::cerr << name << ": unknown DRAVIK13_HOST '" << wanted
               << "' (expected headless or window)\n";

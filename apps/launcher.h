@@ -16,6 +16,8 @@ namespace apps {
 //
 //   DRAVIK13_HOST=headless   no window; input from DRAVIK13_SCRIPT=FILE (none: no input)
 //   DRAVIK13_HOST=window     the window; unset: the window when a display is there
+//                            (headless for a program linked with the headless
+//                            launcher, Dravik13::headless)
 //   DRAVIK13_DRIVE_C=DIR     the host folder that is drive C:
 //
 // The program's arguments become its DOS command tail (arguments too long for
