@@ -38,6 +38,7 @@ Machine::Machine(MachineConfig config, Host* host)
       rescueFolder_(config.rescueFolder),
       video_(std::make_unique<VideoCard>(config.video)),
       keyboard_(std::make_unique<Keyboard>()),
+      clock_(std::make_unique<BiosClock>()),
       mouse_(std::make_unique<MouseDriver>()),
       dos_(std::make_unique<Dos>(config.dos)),
       ems_(std::make_unique<EmsDriver>(config.ems)),
@@ -48,15 +49,37 @@ Machine::Machine(MachineConfig config, Host* host)
     memory_.MapRom(Memory::SlotOf(linear));
   video_->Attach(*this);
   keyboard_->Attach(*this);
+  clock_->Attach(*this);
   mouse_->Attach(*this);
   dos_->Attach(*this);
   ems_->Attach(*this);
   xms_->Attach(*this);
+  FollowHostClock();
 }
 
 Machine::~Machine() = default;
 
-void Machine::SetHost(Host* host) { host_ = host ? host : &nullHost_; }
+void Machine::SetHost(Host* host) {
+  host_ = host ? host : &nullHost_;
+  FollowHostClock();
+}
+
+void Machine::FollowHostClock() {
+  const double refreshHz = host_->DisplayRefreshHz();
+  if (refreshHz <= 0) return;
+  clock_->FollowHostClock();
+  video_->FollowHostRefresh(refreshHz);
+}
+
+void Machine::KeyboardPolled() {
+  if (clock_->followsHostClock()) {
+    clock_->Refresh();
+  } else {
+    clock_->Advance();
+    video_->BeginFrame();
+  }
+  host_->OnKeyboardPoll(*this);
+}
 
 void Machine::Interrupt(uint8_t vector, const RegisterRecord& in, RegisterRecord& out) {
   if (in.ds != kKeepSegment) programDs_ = in.ds;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/drivers/bios_clock.h"
 #include "platform/drivers/dos.h"
 #include "platform/drivers/ems_driver.h"
 #include "platform/drivers/keyboard.h"
@@ -76,12 +77,19 @@ class Machine {
   VideoCard& video() { return *video_; }
   const VideoCard& video() const { return *video_; }
   Keyboard& keyboard() { return *keyboard_; }
+  BiosClock& clock() { return *clock_; }
   MouseDriver& mouse() { return *mouse_; }
   Dos& dos() { return *dos_; }
   EmsDriver& ems() { return *ems_; }
   XmsDriver& xms() { return *xms_; }
   Host& host() { return *host_; }
+  // The host, whose clock (when it has one) then times the retrace and the
+  // BIOS tick; without one, time is counted in keyboard polls.
   void SetHost(Host* host);
+
+  // The program looks at the keyboard: counted time moves on by one poll
+  // (a tick and a frame), and the host gets its chance.
+  void KeyboardPolled();
 
   // A request from outside to leave (window closed, SIGINT, SIGTERM). The
   // program polls it and leaves the way its own exit command does.
@@ -116,6 +124,7 @@ class Machine {
   // The port found last: a palette is one port written 768 times in a row.
   mutable const Port* lastPort_ = nullptr;
   const Port* FindPort(uint16_t number) const;
+  void FollowHostClock();
   Observer interruptObserver_;
   std::function<void(FarPtr, const Cpu&)> farCallObserver_;
   uint16_t nextCallbackOffset_ = 0;
@@ -125,6 +134,7 @@ class Machine {
 
   std::unique_ptr<VideoCard> video_;
   std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<BiosClock> clock_;
   std::unique_ptr<MouseDriver> mouse_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<EmsDriver> ems_;

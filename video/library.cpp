@@ -22,6 +22,9 @@ Library::Library(platform::Machine& machine) : machine_(machine), window_(machin
   mouseHandlerEntry_ = machine_.AddCallback([this](platform::Cpu& cpu) { MouseHandler(cpu); });
 }
 
-Library::~Library() { machine_.RemoveCallback(mouseHandlerEntry_); }
+Library::~Library() {
+  UnhookKeyEvents();
+  machine_.RemoveCallback(mouseHandlerEntry_);
+}
 
 }  // namespace video

@@ -50,6 +50,7 @@ class HeadlessHost : public Host {
   uint32_t waitLeft_ = 0;     // polls still to pass in the current wait
   bool waitStarted_ = false;  // the current wait step has counted its polls in waitLeft_
   uint16_t buttons_ = 0;
+  uint8_t heldModifiers_ = 0;  // the shift flags of the modifiers `down` holds
   bool keyUnread_ = false;     // the last key step's key may still be in the buffer
   uint32_t keyWaitPolls_ = 0;  // polls the script has waited for it
   uint64_t polls_ = 0;

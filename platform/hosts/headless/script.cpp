@@ -59,13 +59,15 @@ class LineParser {
   std::optional<std::string> Parse(std::string_view command, std::string_view rest) {
     if (command == "type") return Type(rest);
     if (command == "key") return Key(rest);
+    if (command == "down") return Held(Kind::KeyDown, rest);
+    if (command == "up") return Held(Kind::KeyUp, rest);
     if (command == "move") return Move(rest);
     if (command == "press") return Button(Kind::Press, rest);
     if (command == "release") return Button(Kind::Release, rest);
     if (command == "wait") return Wait(rest);
     if (command == "screenshot") return Screenshot(rest);
     return "unknown command '" + std::string(command) +
-           "' (expected type, key, move, press, release, wait or screenshot)";
+           "' (expected type, key, down, up, move, press, release, wait or screenshot)";
   }
 
  private:
@@ -144,6 +146,44 @@ class LineParser {
       }
     }
     return held;
+  }
+
+  // The modifier keys, which go down and up without typing anything.
+  struct ModifierKey {
+    std::string_view name;
+    uint8_t makeCode;
+    uint8_t shiftFlag;
+  };
+  static constexpr ModifierKey kModifierKeys[] = {
+      {"shift", 0x2A, 0x02}, {"ctrl", 0x1D, 0x04}, {"alt", 0x38, 0x08}};
+
+  // The keyboard's make code of a key the BIOS gives another code: F11, F12.
+  static uint8_t MakeCodeOf(KeyCode key) {
+    if (key.scan == 0x85) return 0x57;
+    if (key.scan == 0x86) return 0x58;
+    return key.scan;
+  }
+
+  std::optional<std::string> Held(Kind kind, std::string_view rest) {
+    const char* command = kind == Kind::KeyDown ? "down" : "up";
+    std::string_view name = NextWord(rest);
+    if (name.empty()) return std::string(command) + " needs a key name";
+    if (!rest.empty())
+      return std::string(command) + " takes one name, found extra '" + std::string(rest) + "'";
+    for (const ModifierKey& modifier : kModifierKeys) {
+      if (name.size() == modifier.name.size() && StartsWithNoCase(name, modifier.name)) {
+        ScriptStep& step = Add(kind);
+        step.makeCode = modifier.makeCode;
+        step.shiftFlags = modifier.shiftFlag;
+        return std::nullopt;
+      }
+    }
+    const std::optional<KeyCode> key = KeyWithModifiers(name, {});
+    if (!key) return "unknown key '" + std::string(name) + "'";
+    ScriptStep& step = Add(kind);
+    step.key = *key;
+    step.makeCode = MakeCodeOf(*key);
+    return std::nullopt;
   }
 
   std::optional<std::string> Key(std::string_view rest) {

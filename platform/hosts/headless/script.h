@@ -19,6 +19,11 @@ namespace platform {
 //   key NAME          one key: a single character or a name (see KeyNamed),
 //                     after any of ctrl+, shift+, alt+ for the keys held with
 //                     it (key ctrl+shift+z), delivered as KeyWithModifiers says
+//   down NAME         a key goes down and stays down: its make code reaches port
+//                     60h and interrupt 9, and it types once (a key named as
+//                     for `key`, without modifiers; or shift, ctrl, alt,
+//                     which only go down)
+//   up NAME           the key goes up: its break code
 //   move X Y          the mouse moves to screen pixel (X, Y)
 //   press left|right, release left|right
 //   wait N            N polls pass with no input
@@ -27,11 +32,13 @@ namespace platform {
 // A '#' at the start of a line or after a blank begins a comment; blank lines
 // are skipped. `type` is expanded here into one Key step per character.
 struct ScriptStep {
-  enum class Kind { Key, Move, Press, Release, Wait, Screenshot };
+  enum class Kind { Key, Move, Press, Release, Wait, Screenshot, KeyDown, KeyUp };
   Kind kind = Kind::Wait;
   int line = 0;            // where it was written, for messages
   KeyCode key;             // Key
   uint8_t shiftFlags = 0;  // Key: the modifiers held with it, as the BIOS flags them
+                           // KeyDown, KeyUp: the modifier the key is (0: none)
+  uint8_t makeCode = 0;    // KeyDown, KeyUp: what the keyboard controller sends
   int x = 0, y = 0;        // Move
   uint16_t button = 0;     // Press, Release: 1 left, 2 right (the driver's button bits)
   uint32_t polls = 0;      // Wait

@@ -112,6 +112,16 @@ uint8_t PcScanCode(SDL_Scancode where) {
   return scan ? *scan : 0;
 }
 
+uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where) {
+  static constexpr std::pair<SDL_Keycode, uint8_t> kMakeOnly[] = {
+      {SDLK_LSHIFT, 0x2A}, {SDLK_RSHIFT, 0x36}, {SDLK_LCTRL, 0x1D},
+      {SDLK_RCTRL, 0x1D},  {SDLK_LALT, 0x38},   {SDLK_RALT, 0x38},
+      {SDLK_F11, 0x57},    {SDLK_F12, 0x58},    {SDLK_CAPSLOCK, 0x3A}};
+  if (const uint8_t* scan = Find(kMakeOnly, key)) return *scan;
+  if (const uint8_t* scan = Find(kExtendedKeys, key)) return *scan;
+  return PcScanCode(where);
+}
+
 std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16_t modifiers) {
   if (const PcKey* control = Find(kControlKeys, key)) return *control;
   if (const uint8_t* scan = Find(kExtendedKeys, key)) return PcKey{0, *scan};

@@ -34,4 +34,9 @@ uint8_t PcShiftFlags(uint16_t modifiers);
 // The PC scan code of a key of the main block, 0 for keys it has not.
 uint8_t PcScanCode(SDL_Scancode where);
 
+// The make code a PC keyboard sends for the key (its break code adds 80h):
+// the main block, the grey keys (as their keypad twins: Left is 4Bh), F1 to
+// F12 and the modifiers; 0 for keys it has not.
+uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where);
+
 }  // namespace platform::window

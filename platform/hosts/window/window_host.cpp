@@ -90,6 +90,9 @@ class WindowHost final : public Host {
   }
 
   void SetTitle(std::string_view title) override { window_.SetTitle(title); }
+  double DisplayRefreshHz() const override {
+    return 1.0 / std::chrono::duration<double>(window_.RefreshInterval()).count();
+  }
 
   void OnProgramEnd(Machine& machine, int) override {
     // A window the user closed goes at once, while the process winds down;
@@ -122,9 +125,11 @@ class WindowHost final : public Host {
         window_.OnWindowEvent(event.window);
         break;
       case SDL_KEYDOWN:
+        SendMakeOrBreak(machine, event.key.keysym, true);
         OnKeyPress(machine, event.key.keysym, event.key.repeat != 0);
         break;
       case SDL_KEYUP:
+        SendMakeOrBreak(machine, event.key.keysym, false);
         machine.keyboard().SetShiftFlags(window::PcShiftFlags(event.key.keysym.mod));
         break;
       case SDL_TEXTINPUT:
@@ -144,6 +149,13 @@ class WindowHost final : public Host {
       default:
         break;
     }
+  }
+
+  // Held keys as the keyboard controller tells them (a held key repeats its
+  // make code, as the keyboard's typematic repeat does).
+  static void SendMakeOrBreak(Machine& machine, const SDL_Keysym& key, bool down) {
+    if (uint8_t make = window::PcMakeCode(key.sym, key.scancode))
+      machine.keyboard().KeyEvent(make, down);
   }
 
   void OnKeyPress(Machine& machine, const SDL_Keysym& key, bool repeated) {
