@@ -10,7 +10,7 @@
 #                                  adds the window
 #
 # Dravik13::gfx is the graphics services with the layers below them (video,
-# expanded memory, the virtual PC). A program starts through apps::Launch from
+# expanded memory, the virtual PC) and pictures in memory (libpng's PNG::PNG). A program starts through apps::Launch from
 # Dravik13::headless (scripts and tests only) or Dravik13::window (the window
 # as well, when one is asked for); neither links a display or audio library.
 include(GNUInstallDirs)
@@ -21,9 +21,7 @@ set(D13_PACKAGE_CONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Dravik13")
 # The public headers: those a program includes, and every header of ours they
 # include in turn, found by following the #include lines. Internal headers
 # (loaders, request helpers, the hosts' own) stay out.
-set(D13_ENTRY_HEADERS apps/launcher.h gfx/services.h ems/manager.h video/library.h
-                      video/far_block.h platform/machine.h platform/program_end.h
-                      platform/keyboard_read.h)
+set(D13_ENTRY_HEADERS dravik13/dravik13.h)
 function(d13_public_headers result)
   set(found "")
   set(pending ${D13_ENTRY_HEADERS})
@@ -77,7 +75,8 @@ endfunction()
 # DRAVIK13_HOST asks for the window.
 d13_installed_launcher(d13_launcher_installed d13_launcher)
 d13_installed_launcher(d13_launcher_headless_installed d13_launcher_headless D13_HEADLESS_BY_DEFAULT)
-set(D13_PACKAGE_LIBS d13_launcher_installed d13_launcher_headless_installed d13_gfx d13_video d13_ems d13_platform d13_fonts)
+set(D13_PACKAGE_LIBS d13_launcher_installed d13_launcher_headless_installed d13_gfx d13_images
+                     d13_video d13_ems d13_pictures d13_platform d13_fonts)
 install(TARGETS ${D13_PACKAGE_LIBS} ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library)
 set(D13_PACKAGE_MODULE_DIR "lib/dravik13")
 set(D13_PACKAGE_HAS_WINDOW OFF)
