@@ -36,6 +36,14 @@ while IFS= read -r header; do
     fail "$header does not build on its own"
 done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||')
 
+# --- The documentation: the guide, and the reference made from the headers.
+docs="$prefix/share/doc/dravik13"
+[ -f "$docs/library.md" ] || fail "docs/library.md is not installed"
+if command -v doxygen >/dev/null; then
+  grep -q "TryLoadBmp" "$docs/html/classgfx_1_1Services.html" ||
+    fail "the reference has no page for the graphics services' calls"
+fi
+
 # --- The example, taken from the documentation.
 example="$work/example"
 mkdir -p "$example"
