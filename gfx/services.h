@@ -265,6 +265,9 @@ class Services {
   // back the screen, the colour table and the services' state.
   platform::Status RunQuietly(const std::function<void()>& call);
   platform::Result<int16_t> TryMode(int16_t (Services::*setMode)(int16_t), int16_t bitsPerPixel);
+  // A loader's Try… form: the file opened first, then `load` run quietly.
+  platform::Status TryLoadPicture(const std::string& fileName, std::string* loadedAs,
+                                  const std::function<void()>& load);
   // Why the file cannot be opened for reading, with its name; nothing when it can.
   std::optional<std::string> CannotOpen(const std::string& fileName);
   [[noreturn]] void RefusePicture(std::string message, PictureFile& file);

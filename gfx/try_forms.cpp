@@ -18,7 +18,6 @@ namespace gfx {
 
 namespace {
 
-
 // What a refused call may have changed before it was refused: the colour
 // table, the pixels of every page, the library's and the services' state.
 class Snapshot {
@@ -146,29 +145,30 @@ std::optional<std::string> Services::CannotOpen(const std::string& fileName) {
   return std::nullopt;
 }
 
+platform::Status Services::TryLoadPicture(const std::string& fileName, std::string* loadedAs,
+                                          const std::function<void()>& load) {
+  if (loadedAs) *loadedAs = fileName;
+  if (auto reason = CannotOpen(fileName)) return platform::Status::Failure(*reason);
+  return RunQuietly(load);
+}
+
 platform::Status Services::TryLoadBmp(std::string_view fileName, int16_t x, int16_t y,
                                       std::string* loadedAs) {
   if (fileName.empty()) return {};
   const std::string name = BmpFileName(fileName);
-  if (loadedAs) *loadedAs = name;
-  if (auto reason = CannotOpen(name)) return platform::Status::Failure(*reason);
-  return RunQuietly([&] { LoadBmp(name, x, y); });
+  return TryLoadPicture(name, loadedAs, [&] { LoadBmp(name, x, y); });
 }
 
 platform::Status Services::TryLoadPcx(std::string_view fileName, int16_t x, int16_t y,
                                       std::string* loadedAs) {
   const std::string name = PcxFileName(fileName);
-  if (loadedAs) *loadedAs = name;
-  if (auto reason = CannotOpen(name)) return platform::Status::Failure(*reason);
-  return RunQuietly([&] { LoadPcx(name, x, y); });
+  return TryLoadPicture(name, loadedAs, [&] { LoadPcx(name, x, y); });
 }
 
 platform::Status Services::TryLoadGif(std::string_view fileName, int16_t limitX, int16_t limitY,
                                       std::string* loadedAs) {
   const std::string name = GifFileName(fileName);
-  if (loadedAs) *loadedAs = name;
-  if (auto reason = CannotOpen(name)) return platform::Status::Failure(*reason);
-  return RunQuietly([&] { LoadGif(name, limitX, limitY); });
+  return TryLoadPicture(name, loadedAs, [&] { LoadGif(name, limitX, limitY); });
 }
 
 platform::Status Services::TryLoadFont(std::string_view fileName) {

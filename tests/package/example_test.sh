@@ -17,6 +17,16 @@ fail() {
   exit 1
 }
 
+# extract KIND NAME DIR: the code block of docs/library.md marked
+# "<!-- KIND: NAME -->" into DIR/NAME.
+extract() {
+  awk -v marker="<!-- $1: $2 -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$source_dir/docs/library.md" >"$3/$2"
+  [ -s "$3/$2" ] || fail "docs/library.md has no $1 $2"
+}
+
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 # --- The headers: public ones only, each complete by itself.
@@ -47,13 +57,7 @@ fi
 # --- The example, taken from the documentation.
 example="$work/example"
 mkdir -p "$example"
-for name in hello.cpp CMakeLists.txt; do
-  awk -v marker="<!-- example: $name -->" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$source_dir/docs/library.md" >"$example/$name"
-  [ -s "$example/$name" ] || fail "docs/library.md has no $name"
-done
+for name in hello.cpp CMakeLists.txt; do extract example "$name" "$example"; done
 
 cmake -S "$example" -B "$example/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$example/build" >/dev/null
@@ -139,13 +143,7 @@ fi
 # where there is one, run headless with Right and Space held together.
 game="$work/game"
 mkdir -p "$game"
-for name in paddle.cpp CMakeLists.txt; do
-  awk -v marker="<!-- game: $name -->" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$source_dir/docs/library.md" >"$game/$name"
-  [ -s "$game/$name" ] || fail "docs/library.md has no game $name"
-done
+for name in paddle.cpp CMakeLists.txt; do extract game "$name" "$game"; done
 grep -q 'find_package(Dravik13 2 REQUIRED)' "$game/CMakeLists.txt" || fail "the game asks for another version"
 game_pc=dravik13-window
 if [ ! -f "$pc_dir/dravik13-window.pc" ]; then
