@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "images/picture_drawing.h"
 #include "pictures/picture_reader.h"
 #include "video/far_block.h"
 #include "video/library.h"

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "images/picture_drawing.h"
 #include "pictures/image.h"
 #include "platform/result.h"
 
@@ -18,8 +17,18 @@ class Library;
 
 namespace dravik13 {
 
-/// How an 8-bit picture's colours reach a screen of 8-bit pixels.
-using PaletteUse = images::PaletteUse;
+/// How an indexed picture's colours reach a screen of 8-bit pixels (on 15-,
+/// 16- and 32-bit screens every pixel simply gets its colour).
+enum class PaletteUse {
+  /// The picture's palette becomes the colour table (a truecolour picture
+  /// sets a 6x6x6 colour cube plus 40 greys and is shown through it).
+  kSetColourTable,
+  /// The colour table stays; each colour becomes the entry nearest to it.
+  kNearestColours,
+  /// The colour table stays; the picture's indices are stored as they are (a
+  /// truecolour picture's pixels as indices of the cube and greys).
+  kRawIndices,
+};
 
 /// A picture held in memory: its size, depth, pixels and its own palette.
 /// Reading one changes neither the screen nor the colour table.

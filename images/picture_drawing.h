@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "images/picture.h"
 #include "pictures/image.h"
 
 namespace platform {
@@ -14,18 +15,7 @@ class Library;
 
 namespace images {
 
-// How an indexed picture's colours reach a screen of 8-bit pixels (on 15-,
-// 16- and 32-bit screens every pixel simply gets its colour).
-enum class PaletteUse {
-  // The picture's palette becomes the colour table (a truecolour picture
-  // sets a 6x6x6 colour cube plus 40 greys and is shown through it).
-  kSetColourTable,
-  // The colour table stays; each colour becomes the entry nearest to it.
-  kNearestColours,
-  // The colour table stays; the picture's indices are stored as they are (a
-  // truecolour picture's pixels as indices of the cube and greys).
-  kRawIndices,
-};
+using PaletteUse = dravik13::PaletteUse;
 
 // Draws a decoded picture on the current surface with its top-left corner at
 // (x, y), clipped to the surface; pixels the picture leaves uncovered keep
