@@ -50,7 +50,8 @@ done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||')
 docs="$prefix/share/doc/dravik13"
 [ -f "$docs/library.md" ] || fail "docs/library.md is not installed"
 if command -v doxygen >/dev/null; then
-  grep -q "TryLoadBmp" "$docs/html/classgfx_1_1Services.html" ||
+  services_page=$(find "$docs/html" -name 'class*gfx_1_1Services.html' | head -n 1)
+  [ -n "$services_page" ] && grep -q "TryLoadBmp" "$services_page" ||
     fail "the reference has no page for the graphics services' calls"
 fi
 
