@@ -56,5 +56,35 @@ TEST(BiosClockTest, OnTheHostsClockTicksFollowRealTimeWithoutPolls) {
   EXPECT_GE(ReadClock(machine).ticks, 3u);
 }
 
+TEST(BiosClockTest, CountedFramesBeginAtEachPollJustBeforeTheirRetrace) {
+  Machine machine;
+  auto inRetrace = [&] { return (machine.In(0x3DA) & 0x08) != 0; };
+  for (int frame = 0; frame < 3; ++frame) {
+    Poll(machine);
+    int reads = 0;
+    while (!inRetrace()) ++reads;
+    EXPECT_EQ(reads, 6) << frame;  // the same every frame, whatever was read before
+    inRetrace();
+  }
+}
+
+TEST(BiosClockTest, OnTheHostsClockTheRetraceComesWithoutPollsAndTheWaitSleeps) {
+  Machine machine;
+  machine.video().FollowHostRefresh(200);  // a frame of 5 ms
+  auto inRetrace = [&] { return (machine.In(0x3DA) & 0x08) != 0; };
+  const auto start = std::chrono::steady_clock::now();
+  int retraces = 0, reads = 0;
+  while (retraces < 4) {
+    while (inRetrace()) {
+    }
+    while (!inRetrace()) ++reads;
+    ++retraces;
+  }
+  // Four retraces take three frames or more; the reads between them are
+  // few, since a reader outside the retrace sleeps until it comes.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(14));
+  EXPECT_LT(reads, 4 * 1000);
+}
+
 }  // namespace
 }  // namespace platform
