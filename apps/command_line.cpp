@@ -15,7 +15,8 @@ const Option kVersion{'V', "version", "", "show the version and exit"};
 constexpr std::string_view kHostEnvironment =
     "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
     "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
-    "  DRAVIK13_SCALE    the window's enlargement\n";
+    "  DRAVIK13_SCALE    the window's enlargement\n"
+    "  DRAVIK13_RECORD   a file to write the window session's input to, as a script\n";
 
 std::string_view KeyOf(const Option& option) {
   return option.longName.empty() ? std::string_view(&option.shortName, 1) : option.longName;

@@ -137,7 +137,8 @@ bool MakeOwnFolder(const fs::path& folder, std::string& failure) {
     failure = error ? error.message() : "cannot make the folder";
     return false;
   }
-  for (const fs::directory_entry& entry : fs::directory_iterator(InstalledDataFolder(), error))
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(InstalledDataFolder() / "drive_c" / "velmor~1", error))
     if (entry.path().extension() == ".pal")
       fs::copy_file(entry.path(), folder / entry.path().filename(), error);
   return true;

@@ -50,8 +50,6 @@ const apps::ProgramInfo kProgram{
 };
 
 constexpr uint8_t kDosInterrupt = 0x21;
-constexpr uint8_t kVideoInterrupt = 0x10;
-constexpr size_t kTextScreenColumns = 80;
 constexpr uint16_t kStandardError = 2;
 constexpr uint16_t kDosChunk = 0xFE00;
 // Far more than any picture the reader would take.
@@ -136,7 +134,7 @@ std::optional<std::vector<uint8_t>> ReadDosFile(platform::Machine& machine,
 
 // A line on standard error (DOS handle 2).
 void SayOnStandardError(platform::Machine& machine, const std::string& line) {
-  const std::string text = line + "\r\n";
+  const std::string text = line + "\n";
   DosBlock block(machine, uint32_t(text.size()));
   if (!block.valid()) return;
   machine.memory().Write(block.at(), text.data(), text.size());
@@ -145,19 +143,13 @@ void SayOnStandardError(platform::Machine& machine, const std::string& line) {
   machine.Interrupt(kDosInterrupt, in, out);
 }
 
-// One line at the top of the text screen, which the runner copies to standard
-// error, and the end of the program with status 1.
+// The whole line on standard error, however long (the text screen would cut
+// it at 80 columns, and a long path would lose the reason), and the end of
+// the program with status 1.
 [[noreturn]] void EndWithLine(platform::Machine& machine, gfx::Services& services,
-                              std::string_view line) {
+                              const std::string& line) {
   services.ShutdownGraphics();
-  platform::RegisterRecord in, out;
-  in.ax = 0x0200;  // the cursor to the top-left corner
-  machine.Interrupt(kVideoInterrupt, in, out);
-  for (char c : line.substr(0, kTextScreenColumns)) {
-    in = {};
-    in.ax = platform::Word(0x0E, uint8_t(c));  // teletype output
-    machine.Interrupt(kVideoInterrupt, in, out);
-  }
+  SayOnStandardError(machine, line);
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
@@ -198,7 +190,7 @@ class Viewer {
   void Run() {
     const std::optional<apps::ViewerRequest> request =
         apps::ParseViewerCommandLine(ReadCommandTail(machine_));
-    if (!request) EndWithLine(machine_, services_, apps::kViewerUsage);
+    if (!request) EndWithLine(machine_, services_, std::string(apps::kViewerUsage));
     request_ = *request;
     const std::string& name = request_.file;
     if (!FileIsThere(machine_, name))
@@ -214,7 +206,7 @@ class Viewer {
     if (!NameSuitsLoader(name, loader)) loader = apps::ClassicLoader::kNone;
     if (!decoded && loader == apps::ClassicLoader::kNone)
       EndWithLine(machine_, services_, "gfxview: " + name + ": " + decoded.reason());
-    machine_.host().SetTitle(name + " - gfxview");
+    machine_.SetTitle(name + " - gfxview");
     services_.SetVesaMode(mode.width, mode.height, mode.bits);
     if (decoded) MakeRoomFor(decoded.image());
     if (loader != apps::ClassicLoader::kNone)
@@ -280,7 +272,7 @@ class Viewer {
     const std::string message = "cannot write " + std::string(kDumpName) + " (DOS error " +
                                 std::to_string(services_.DumpFailure()) + ")";
     Say(message);
-    machine_.host().SetTitle(request_.file + " - gfxview: " + message);
+    machine_.SetTitle(request_.file + " - gfxview: " + message);
   }
 
   // The display start follows the keys within the logical screen.
@@ -350,7 +342,9 @@ int main(int argc, char** argv) {
       apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
   if (outcome.exitStatus) return *outcome.exitStatus;
   std::error_code error;
-  apps::DosStart start{std::filesystem::current_path(error), outcome.line.operands};
+  apps::DosStart start{std::filesystem::current_path(error), {}};
+  for (const std::string& operand : outcome.line.operands)
+    start.arguments.push_back(apps::QuotedForViewer(operand));
   // The mode goes to the viewer on the PC in its own words.
   if (std::optional<std::string> mode = outcome.line.Value("mode"))
     start.arguments.insert(start.arguments.begin(), {"-m", *mode});

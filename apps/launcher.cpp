@@ -16,6 +16,7 @@
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/hosts/window_module.h"
 #include "platform/machine.h"
+#include "platform/picture_history.h"
 #include "platform/program_end.h"
 #include "platform/quit_signal.h"
 
@@ -44,6 +45,7 @@ platform::MachineConfig ConfigFor(const DosStart& start) {
   config.dos.driveC = driveC.empty() ? InstalledDataFolder() / "drive_c" : fs::path(driveC);
   config.dos.arguments = start.arguments;
   config.rescueFolder = platform::RescueFolderFromEnvironment();
+  config.historyFolder = platform::HistoryFolderFromEnvironment();
   return config;
 }
 
@@ -64,12 +66,19 @@ std::unique_ptr<platform::Host> MakeWindowHostOrSay(const std::string& name, boo
     const platform::WindowModuleEntry& module =
         platform::LoadWindowModule(platform::WindowModuleCandidates(D13_WINDOW_MODULE_BUILT));
     if (!module.displayAvailable()) return nullptr;
-    return module.makeHost();
+    return module.makeHost(name);
   } catch (const std::exception& failure) {
     std::cerr << name << ": cannot open a window: " << failure.what() << '\n';
     told = true;
     return nullptr;
   }
+}
+
+// The desktop the environment names, for messages: "DISPLAY=:1".
+std::string NamedDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(variable)) return std::string(variable) + "=" + value;
+  return "";
 }
 
 // The host the environment asks for, or nothing once the reason is told. A
@@ -82,13 +91,16 @@ std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
               << "' (expected headless or window)\n";
     return nullptr;
   }
+  const char* kHeadless = "; to run without one: DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE ";
   if (platform::WindowDisplayNamed()) {
     bool told = false;
     std::unique_ptr<platform::Host> window = MakeWindowHostOrSay(name, told);
     if (window || told) return window;
+    std::cerr << name << ": cannot reach the display " << NamedDisplay() << kHeadless << name
+              << '\n';
+    return nullptr;
   }
-  std::cerr << name << ": no display to open a window on; to run without one: "
-            << "DRAVIK13_HOST=headless DRAVIK13_SCRIPT=FILE " << name << '\n';
+  std::cerr << name << ": no display to open a window on" << kHeadless << name << '\n';
   return nullptr;
 }
 
@@ -116,6 +128,8 @@ int Launch(const std::string& name, const DosStart& start, const platform::Progr
   std::unique_ptr<platform::Host> host = ChooseHost(name);
   if (!host) return platform::kExitHost;
   platform::Machine machine(std::move(config), host.get());
+  // The window opened under the program's own name, until the program gives another.
+  machine.SetTitle(name);
   return platform::RunProgram(machine, program, std::cout, std::cerr);
 }
 

@@ -23,7 +23,9 @@ namespace apps {
 // The program's arguments become its DOS command tail (arguments too long for
 // it are refused with status 1), and the process's current directory DOS's.
 // SIGINT and SIGTERM ask the program to leave. Rescue copies go to
-// $XDG_STATE_HOME/dravik13 (default ~/.local/state/dravik13).
+// $XDG_STATE_HOME/dravik13 (default ~/.local/state/dravik13), pictures a
+// program replaces to its history/ folder. A window is titled `name` (argv[0]'s
+// file name) until the program sets another title.
 int Launch(int argc, char** argv, const platform::Program& program);
 
 // Where the program starts on the virtual PC: DOS's current directory and the

@@ -5,6 +5,7 @@
 
 #include "editor/palette_format.h"
 #include "editor/picture_format.h"
+#include "editor/picture_import.h"
 #include "gfx/dac_widening.h"
 #include "pictures/formats.h"
 #include "pictures/png_writer.h"
@@ -14,7 +15,8 @@ namespace apps::transfer {
 namespace {
 
 namespace format = editor::picture_format;
-using Palette = std::array<pictures::Rgb, 256>;
+namespace import = editor::picture_import;
+using Palette = import::Palette;
 
 // The colours a palette file gives, or the table a mode set loads, widened.
 std::optional<Palette> ChosenPalette(std::optional<std::string_view> file, std::string& failure) {
@@ -41,16 +43,15 @@ std::optional<Palette> ChosenPalette(std::optional<std::string_view> file, std::
   return palette;
 }
 
-uint8_t NearestEntry(const Palette& palette, const uint8_t* rgb) {
-  int best = 0;
-  int64_t bestDistance = std::numeric_limits<int64_t>::max();
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const int dr = palette[i].red - rgb[0], dg = palette[i].green - rgb[1],
-              db = palette[i].blue - rgb[2];
-    const int64_t distance = int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
-    if (distance < bestDistance) best = int(i), bestDistance = distance;
+// The image's palette as the colour table holds it: 6 bits a component.
+std::string PaletteFileOf(const pictures::Image& image) {
+  editor::palette_format::PaletteTable table{};
+  for (size_t i = 0; i < image.palette.size() && i < editor::palette_format::kEntries; ++i) {
+    table[4 * i] = uint8_t(image.palette[i].red >> 2);
+    table[4 * i + 1] = uint8_t(image.palette[i].green >> 2);
+    table[4 * i + 2] = uint8_t(image.palette[i].blue >> 2);
   }
-  return uint8_t(best);
+  return editor::palette_format::PaletteFile(table);
 }
 
 }  // namespace
@@ -83,37 +84,31 @@ Converted<std::vector<uint8_t>> ExportPicture(const ExportRequest& request) {
   return result;
 }
 
-Converted<std::string> ImportPicture(const ImportRequest& request) {
-  Converted<std::string> result;
-  if (!pictures::LooksLikePng(request.png)) {
-    result.failure = "not a PNG file";
-    return result;
-  }
-  pictures::Limits limits;
-  limits.largestSide = format::kLargestSize;
-  pictures::Decoded decoded = pictures::ReadPng(request.png, limits);
+Converted<ImportedFiles> ImportPicture(const ImportRequest& request) {
+  Converted<ImportedFiles> result;
+  const pictures::Decoded decoded =
+      import::DecodePng(request.png, import::Options{request.keepIndices, request.fit});
   if (!decoded) {
     result.failure = decoded.reason();
     if (result.failure.starts_with("the picture is too large"))
-      result.failure += ": pictures are at most 40x40";
+      result.failure += "; --fit scales it down";
     return result;
   }
-  const pictures::Image& image = decoded.image();
-  std::vector<uint8_t> cells = image.indices;
-  if (!image.indexed()) {
-    const std::optional<Palette> palette = ChosenPalette(request.palette, result.failure);
-    result.paletteAtFault = !palette;
-    if (!palette) return result;
-    cells.resize(image.pixelCount());
-    for (size_t i = 0; i < cells.size(); ++i) {
-      const uint8_t* pixel = &image.rgba[4 * i];
-      cells[i] = pixel[3] < 128 ? 0 : NearestEntry(*palette, pixel);
-    }
+  const pictures::Image image = import::FitWithin(decoded.image(), format::kLargestSize);
+  if (request.withPalette && !image.indexed()) {
+    result.failure = "has no palette of its own to write (not an indexed PNG)";
+    return result;
   }
-  result.bytes = format::WritePicture(
-      int16_t(image.width), int16_t(image.height), [&](int16_t column, int16_t row) {
-        return int32_t(cells[size_t(row) * size_t(image.width) + size_t(column)]);
-      });
+  const std::optional<Palette> palette = ChosenPalette(request.palette, result.failure);
+  result.paletteAtFault = !palette;
+  if (!palette) return result;
+  const format::Picture picture = import::CellsOf(image, *palette, request.keepIndices);
+  ImportedFiles files;
+  files.picture =
+      format::WritePicture(picture.width, picture.height,
+                           [&](int16_t column, int16_t row) { return picture.at(column, row); });
+  if (request.withPalette) files.palette = PaletteFileOf(image);
+  result.bytes = std::move(files);
   return result;
 }
 

@@ -20,7 +20,16 @@ struct ExportRequest {
 
 struct ImportRequest {
   std::span<const uint8_t> png;
-  std::optional<std::string_view> palette;  // for truecolour pictures: their nearest colours
+  std::optional<std::string_view> palette;  // the target colours; none: the start-up table
+  bool keepIndices = false;                 // an indexed PNG keeps its own indices
+  bool fit = false;                         // larger than 40 x 40: scaled down to fit
+  bool withPalette = false;                 // also the PNG's own palette as a palette file
+};
+
+// What an import makes: the picture file, and with `withPalette` the palette file.
+struct ImportedFiles {
+  std::string picture;
+  std::string palette;
 };
 
 // The bytes of the new file, or why there are none (one line).
@@ -38,9 +47,11 @@ constexpr int kLargestScale = 64;
 // writer widens them.
 Converted<std::vector<uint8_t>> ExportPicture(const ExportRequest& request);
 
-// A picture file in the saved layout from a PNG of at most 40 x 40 pixels:
-// an indexed one keeps its indices; in any other each pixel becomes the
-// nearest palette colour, and a pixel less than half opaque becomes index 0.
-Converted<std::string> ImportPicture(const ImportRequest& request);
+// A picture file in the saved layout from a PNG of at most 40 x 40 pixels
+// (larger ones with `fit`): each pixel becomes the nearest colour of the
+// target palette, an indexed one keeps its index with `keepIndices`, and a
+// pixel less than half opaque becomes index 0. The PNG's own palette, asked
+// for, is one only an indexed PNG has.
+Converted<ImportedFiles> ImportPicture(const ImportRequest& request);
 
 }  // namespace apps::transfer

@@ -22,6 +22,8 @@ struct Command {
   std::optional<std::string> palette;
   int scale = 1;
   bool transparent = false;
+  bool keepIndices = false, fit = false;
+  std::optional<std::string> paletteOut;
 };
 
 std::optional<int> ParseScale(std::string_view text) {
@@ -43,6 +45,11 @@ std::optional<Command> Parse(const ParsedCommandLine& line, std::string& wrong) 
     wrong = "--scale and --transparent go with --export";
     return std::nullopt;
   }
+  if (command.exporting &&
+      (line.Has("keep-indices") || line.Has("write-palette") || line.Has("fit"))) {
+    wrong = "--keep-indices, --write-palette and --fit go with --import";
+    return std::nullopt;
+  }
   command.input = *line.Value(command.exporting ? "export" : "import");
   if (line.operands.size() != 1) {
     wrong = command.exporting ? "--export PICTURE.gfx takes one OUT.png"
@@ -60,6 +67,9 @@ std::optional<Command> Parse(const ParsedCommandLine& line, std::string& wrong) 
     command.scale = *value;
   }
   command.transparent = line.Has("transparent");
+  command.keepIndices = line.Has("keep-indices");
+  command.fit = line.Has("fit");
+  command.paletteOut = line.Value("write-palette");
   return command;
 }
 
@@ -110,12 +120,19 @@ int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line
                     png.failure);
     output = std::move(*png.bytes);
   } else {
-    transfer::Converted<std::string> picture =
-        transfer::ImportPicture(transfer::ImportRequest{*input, paletteText});
-    if (!picture.bytes)
-      return Refuse(program, errors, picture.paletteAtFault ? *command->palette : command->input,
-                    picture.failure);
-    output.assign(picture.bytes->begin(), picture.bytes->end());
+    transfer::ImportRequest request{*input, paletteText, command->keepIndices, command->fit,
+                                    command->paletteOut.has_value()};
+    transfer::Converted<transfer::ImportedFiles> files = transfer::ImportPicture(request);
+    if (!files.bytes)
+      return Refuse(program, errors, files.paletteAtFault ? *command->palette : command->input,
+                    files.failure);
+    output.assign(files.bytes->picture.begin(), files.bytes->picture.end());
+    if (command->paletteOut) {
+      const std::vector<uint8_t> paletteFile(files.bytes->palette.begin(),
+                                             files.bytes->palette.end());
+      if (!ReplaceWholeFile(*command->paletteOut, paletteFile, &failure))
+        return Refuse(program, errors, *command->paletteOut, "cannot write: " + failure);
+    }
   }
   if (!ReplaceWholeFile(command->output, output, &failure))
     return Refuse(program, errors, command->output, "cannot write: " + failure);

@@ -6,7 +6,8 @@
 #include "apps/command_line.h"
 
 // dravik13 --export PICTURE.gfx OUT.png [--palette FILE.pal] [--scale N] [--transparent]
-// dravik13 --import IN.png OUT.gfx [--palette FILE.pal]
+// dravik13 --import IN.png OUT.gfx [--palette FILE.pal] [--keep-indices]
+//          [--write-palette OUT.pal] [--fit]
 //
 // Both run without a display or the virtual PC. A refused input gives one
 // line on `errors` and status 1, a wrong command line one line and status 2;
@@ -20,6 +21,9 @@ inline const std::vector<Option> kTransferOptions = {
      "the colours for --export and --import (default: the start-up ones)"},
     {0, "scale", "N", "--export: each pixel as N x N (1 to 64)"},
     {0, "transparent", "", "--export: index 0 fully transparent"},
+    {0, "keep-indices", "", "--import: an indexed PNG keeps its own colour indices"},
+    {0, "write-palette", "OUT.pal", "--import: also the PNG's own palette as a palette file"},
+    {0, "fit", "", "--import: scale a picture larger than 40x40 down to fit"},
 };
 
 // Whether the command line asks for one of the two, or gives one of their options.

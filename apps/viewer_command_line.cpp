@@ -6,12 +6,20 @@
 namespace apps {
 namespace {
 
+// Words between blanks; a word in double quotes may hold blanks (a file name).
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   size_t at = 0;
   while (true) {
     at = text.find_first_not_of(' ', at);
     if (at == std::string_view::npos) return words;
+    if (text[at] == '"') {
+      const size_t close = text.find('"', at + 1);
+      const size_t end = close == std::string_view::npos ? text.size() : close;
+      words.push_back(text.substr(at + 1, end - at - 1));
+      at = std::min(end + 1, text.size());
+      continue;
+    }
     const size_t end = std::min(text.find(' ', at), text.size());
     words.push_back(text.substr(at, end - at));
     at = end;
@@ -44,6 +52,10 @@ std::optional<ViewerMode> Mode(std::string_view text) {
 }
 
 }  // namespace
+
+std::string QuotedForViewer(const std::string& argument) {
+  return argument.find(' ') == std::string::npos ? argument : '"' + argument + '"';
+}
 
 std::optional<ViewerRequest> ParseViewerCommandLine(std::string_view tail) {
   std::vector<std::string_view> words = Words(tail);

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // gfxview's command line (the DOS program's, after the options the launcher
-// takes): [-m WIDTHxHEIGHTxBITS] FILE [X Y].
+// takes): [-m WIDTHxHEIGHTxBITS] FILE [X Y], a FILE with blanks in double
+// quotes.
 namespace apps {
 
 inline constexpr std::string_view kViewerUsage = "Usage: gfxview [-m WIDTHxHEIGHTxBITS] FILE [X Y]";
@@ -24,5 +25,9 @@ struct ViewerRequest {
 
 // Nothing when the words are not that; bits must be 8, 15, 16 or 32.
 std::optional<ViewerRequest> ParseViewerCommandLine(std::string_view tail);
+
+// An argument as the viewer's command line carries it: in double quotes when
+// it holds a blank.
+std::string QuotedForViewer(const std::string& argument);
 
 }  // namespace apps

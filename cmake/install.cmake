@@ -12,9 +12,8 @@ target_compile_definitions(d13_launcher PRIVATE D13_DATA_FROM_PROGRAM="${D13_DAT
 
 install(TARGETS dravik13 gfxview gfxdemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
+# Drive C: holds the help text and, beside it, the sample palettes.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/drive_c" DESTINATION "${D13_INSTALL_DATA_DIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/data/grey.pal" "${PROJECT_SOURCE_DIR}/data/ramps.pal"
-        DESTINATION "${D13_INSTALL_DATA_DIR}")
 
 install(FILES "${PROJECT_SOURCE_DIR}/data/dravik13.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

@@ -22,6 +22,11 @@ void DrawCellLine(CellGrid& grid, const EditorState& state, int16_t x1, int16_t 
                   int16_t y2, int32_t colour) {
   if (AnyUnset(x1, y1, x2, y2)) return;
   if (x2 > state.GridWidth || y2 > state.GridHeight) return;
+  PaintLineCells(grid, x1, y1, x2, y2, colour);
+}
+
+void PaintLineCells(CellGrid& grid, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                    int32_t colour) {
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
   int count, d, straightIncrement, diagonalIncrement;

@@ -10,7 +10,11 @@
 // straight onto it; the tool protocol restores and captures around them.
 namespace editor::cells {
 
-// Bresenham's line from cell (x1, y1) to cell (x2, y2), both ends painted.
+// Bresenham's line from cell (x1, y1) to cell (x2, y2), both ends painted,
+// with no guard: the cells the grid paints are all there is to clipping.
+void PaintLineCells(CellGrid& grid, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour);
+// The line tool's line: PaintLineCells, but nothing for an unset end or an end
+// cell beyond column GridWidth or row GridHeight.
 void DrawCellLine(CellGrid& grid, const EditorState& state, int16_t x1, int16_t y1, int16_t x2,
                   int16_t y2, int32_t colour);
 // 361 samples of the ellipse inscribed in the rectangle of the two corners.

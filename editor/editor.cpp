@@ -63,6 +63,7 @@ void Editor::StartUp() {
   state_.ClipCells = CellArray{};
   int16_t bitsPerPixel = 8;
   services_.SetMode640x480(bitsPerPixel);
+  KeepStartUpColours();
   state_.GridWidth = 16;
   state_.GridHeight = 16;
   library_.ClearScreen(0);
@@ -79,6 +80,9 @@ void Editor::StartUp() {
   state_.StatusText.clear();
   // The picture the run starts with is where undoing stops.
   history_.Reset(SnapshotOf(state_.BackupCells, state_.GridWidth, state_.GridHeight));
+  // A picture imported at start is in no picture file yet.
+  if (pictureName_.empty() || nameHoldsPicture_) MarkSaved();
+  UpdateTitle();
 }
 
 void Editor::MainLoop() {
@@ -89,18 +93,22 @@ void Editor::RunPass() {
   // A request from outside (the window closed, a signal) leaves the way the
   // exit command does, so the picture is saved.
   if (machine_.QuitRequested()) ExitEditor();
-  DrawGridLines();
-  state_.FillStyleText = FillStyleTextFor(state_.FillStyle);
-  if (state_.PreviewOn == 1) DrawRealSizePreview();
-  RunRubberBandPreviews();
-  state_.PrevPointerX = state_.PointerX;
-  state_.PrevPointerY = state_.PointerY;
-  DrawSidePanel();
+  {
+    // The pointer stays on top: what is redrawn every pass is drawn under it.
+    PointerHidden hidden(screen_);
+    DrawGridLines();
+    state_.FillStyleText = FillStyleTextFor(state_.FillStyle);
+    if (state_.PreviewOn == 1) DrawRealSizePreview();
+    RunRubberBandPreviews();
+    state_.PrevPointerX = state_.PointerX;
+    state_.PrevPointerY = state_.PointerY;
+    DrawSidePanel();
+  }
   state_.KeyText = ReadKeyWithoutWaiting();
   for (char& c : state_.KeyText)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   ReadMouse();
-  TrackInputForUndo();
+  TrackInput();
   RunToolActions();
   RunPaletteClick();
   RunKeyCommand();
@@ -109,7 +117,9 @@ void Editor::RunPass() {
   UpdateFillStyleHighlight();
   RunFillStyleClick();
   UpdateToolTips();
+  PointerHidden hidden(screen_);
   DrawStatusLine();
+  UpdateTitle();
 }
 
 void Editor::ReadMouse() {
@@ -140,15 +150,16 @@ void Editor::ExitEditor() {
 }
 
 void Editor::Print(int16_t x, int16_t y, const std::string& text, int32_t foreground,
-                   int32_t background) {
+                   int32_t background, int16_t lastX) {
   std::string copy = text;
-  services_.PrintText(x, y, copy, foreground, background);
+  services_.PrintText(x, y, copy, foreground, background, lastX);
 }
 
 void Editor::PrintOnClearedLine(int16_t x, int16_t y, int16_t width, const std::string& text,
                                 int32_t foreground, int32_t background) {
-  library_.FillBox(x, y, int16_t(x + width - 1), int16_t(y + 15), 0);
-  Print(x, y, text, foreground, background);
+  const int16_t lastX = int16_t(x + width - 1);
+  library_.FillBox(x, y, lastX, int16_t(y + 15), 0);
+  Print(x, y, text, foreground, background, lastX);
 }
 
 void Editor::PrintPromptLine(int16_t y, const std::string& text) {

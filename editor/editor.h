@@ -7,7 +7,10 @@
 
 #include "editor/cell_grid.h"
 #include "editor/editor_state.h"
+#include "editor/palette_format.h"
 #include "editor/picture_commands.h"
+#include "editor/picture_format.h"
+#include "editor/picture_import.h"
 #include "editor/undo_history.h"
 
 namespace platform {
@@ -23,6 +26,7 @@ class Services;
 namespace editor {
 
 class Editor;
+class DosFileAccess;
 
 // The drawing grid on the screen: a cell is read from its sample pixel and
 // painted by filling its interior, through the video library.
@@ -111,6 +115,9 @@ class Editor {
 
   // --- Picture and palette files, prompts and help.
   void SavePicture();
+  // Ctrl+S: the picture into its own file at once; the save prompt when it
+  // has none yet.
+  void SaveUnderName();
   void LoadPicture();
   void LoadPictureFile(const std::string& fileName);
   // The command line's file, or "temp.gfx" when there is one.
@@ -141,6 +148,11 @@ class Editor {
   void DumpScreen();
   void SmoothAndBackup();
   void LightAtPointer();
+  // Esc: the current tool's anchor, and the preview drawn from it, go; the
+  // tool stays.
+  void DropAnchor();
+  // Ctrl+P: the colour table the editor started with, at once.
+  void RestoreStartUpColours();
 
   // --- Undo and redo of committed changes.
   // Ctrl+Z: undoes the last step; with Shift held (Ctrl+Shift+Z) redoes.
@@ -167,6 +179,7 @@ class Editor {
   void RunRubberBandPreviews();
   void RunToolPreview(int16_t tool);
   void RunToolActions();
+  void RunPixelStroke();
   void CommitShape(CellPoint& anchor,
                    void (Editor::*draw)(int16_t, int16_t, int16_t, int16_t, int32_t),
                    std::string_view stepName);
@@ -199,15 +212,42 @@ class Editor {
   // Puts a picture of the history on the grid, into BackupCells and
   // PictureCells, at its size.
   void ShowPicture(const PictureSnapshot& picture);
-  void ShowUndoTip(std::string text);
+  // Says on the status line what a command just did (ConfirmationText).
+  void ShowConfirmation(std::string text);
   // After the mouse is read: a stroke's step ends with its button, and the
-  // undo tip gives way to the tool-tips once the user does anything else.
-  void TrackInputForUndo();
+  // confirmation gives way to the tool-tips once the user does anything else.
+  void TrackInput();
+
+  // The picture's own file (picture_name.cpp).
+  // `nameHoldsPicture`: the file of that name was loaded or written by this
+  // run; a name made from an imported picture's is not, so the first save
+  // into it asks before replacing a file that is there.
+  void NamePicture(std::string fileName, bool nameHoldsPicture = true);
+  // The picture now in the history is what its file holds.
+  void MarkSaved();
+  bool Unsaved() const;
+  // Tells the machine the window title for the picture as it is now.
+  void UpdateTitle();
+  // The picture written into `fileName`, which then is its name; false, with
+  // the failure shown, when it could not be.
+  bool SaveAs(const std::string& fileName);
+
+  // The colour table: a palette's entries into it, and the table the mode
+  // set left, kept at start-up for Ctrl+P.
+  void ProgramColourTable(const palette_format::PaletteTable& table);
+  void KeepStartUpColours();
 
   // Files and prompts.
   void ShowFileFailure(std::string_view fileName, std::string_view failure);
   [[noreturn]] void EndWithFatalLine(const std::string& line);
-  bool PaintPictureFromFile(const std::string& fileName, bool atStartUp);
+  enum class Painted { kNot, kRead, kImported };
+  // `mayImport`: a PNG is taken too, converted to the displayed colours.
+  Painted PaintPictureFromFile(const std::string& fileName, bool atStartUp, bool mayImport = false);
+  // The start file's grid is in place: what follows its painting.
+  void FinishStartLoad();
+  picture_import::Palette DisplayedPalette();
+  // The cells of a PNG in the displayed colours; why there are none, or "".
+  std::string ImportPng(std::string_view png, picture_format::Picture& picture);
   enum class Answer { kYes, kNo, kCancel };
   Answer ConfirmOverwrite();
   // Esc in a prompt: the prompt area is cleared and the pointer shown.
@@ -217,15 +257,19 @@ class Editor {
   // The exit's write: "temp.gfx", else a rescue copy; false when neither
   // could be written and the user has not yet been told so.
   bool KeepPictureForExit();
+  void KeepReplacedPicture(DosFileAccess& files, const std::string& old, const std::string& bytes);
   bool AdjustGridSize(int16_t& size, const std::string& prompt);
 
   // Platform services.
   std::string ReadKeyWithoutWaiting();
   std::string ReadCommandLine();
   void ShowGoodbye();
-  void Print(int16_t x, int16_t y, const std::string& text, int32_t foreground, int32_t background);
+  // Nothing is drawn right of column lastX.
+  void Print(int16_t x, int16_t y, const std::string& text, int32_t foreground, int32_t background,
+             int16_t lastX = INT16_MAX);
   // Clears the text line from x across `width` pixels to colour 0, then
-  // prints: a shorter text keeps no tail of the longer one before it.
+  // prints within it: a shorter text keeps no tail of the longer one before
+  // it, and a longer one reaches no further.
   void PrintOnClearedLine(int16_t x, int16_t y, int16_t width, const std::string& text,
                           int32_t foreground, int32_t background);
   // A line of the prompt area, in the prompts' colours.
@@ -244,9 +288,17 @@ class Editor {
   EditorState state_;
   ToolGrid toolGrid_{screen_, state_};
   UndoHistory history_;
+  palette_format::PaletteTable startUpColours_{};
   // The exit found neither "temp.gfx" nor a rescue copy writable and said
   // so: the next exit leaves even when they still are not.
   bool leaveUnsaved_ = false;
+  // The file the picture was loaded from or last saved as, as DOS names it
+  // ("CAT.GFX"); "" when it has none yet.
+  std::string pictureName_;
+  bool nameHoldsPicture_ = false;
+  // The picture as its file holds it (or as the run started): the window
+  // title marks every other one as unsaved.
+  PictureSnapshot savedPicture_;
 };
 
 }  // namespace editor

@@ -70,10 +70,17 @@ struct EditorState {
   int16_t LeftPressNew = 0;
   int16_t LeftPressSpent = 0;
   std::string KeyText;
-  // What the last undo or redo did ("Undo: box"), shown on the status line in
-  // place of the tool-tips until the pointer moves, a button goes down or
-  // another key comes; "" = none.
-  std::string UndoTipText;
+  // The cell under the pointer in the last pass of a pixel stroke, where the
+  // next pass's stretch of the stroke starts; (-1, -1) when no stroke is
+  // under way.
+  CellPoint StrokeCell = kNoAnchor;
+  // 1 while a tool's rubber-band preview is on the grid and not yet restored
+  // away or committed.
+  int16_t PreviewShown = 0;
+  // What the last command did ("Undo: box", "Saved CAT.GFX", "Flipped"),
+  // shown on the status line in place of the tool-tips until the pointer
+  // moves, a button goes down or another key comes; "" = none.
+  std::string ConfirmationText;
 
   // The cell under the pointer, from the snapped position of this pass.
   CellPoint PointerCell() const;

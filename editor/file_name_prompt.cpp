@@ -22,6 +22,46 @@ std::string NameInField(const std::string& field) {
   return end == std::string::npos ? std::string() : field.substr(0, end + 1);
 }
 
+namespace {
+
+char Lowered(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i)
+    if (Lowered(text[text.size() - end.size() + i]) != Lowered(end[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string FileNameWithExtension(const std::string& name, std::string_view extension) {
+  // A name that is only the extension (".gfx") still gets it, as before.
+  if (name.size() > extension.size() && EndsWithIgnoringCase(name, extension)) return name;
+  return name + std::string(extension);
+}
+
+std::string DosSpelling(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
+}
+
+std::string DosLowerCase(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) c = Lowered(c);
+  return text;
+}
+
+std::string WithExtension(std::string_view name, std::string_view extension) {
+  const size_t folder = name.find_last_of("\\/:");
+  const size_t dot = name.rfind('.');
+  const bool hasExtension =
+      dot != std::string_view::npos && (folder == std::string_view::npos || dot > folder + 1);
+  return std::string(hasExtension ? name.substr(0, dot) : name) + std::string(extension);
+}
+
 std::optional<std::string> Editor::ReadFileName(const std::string& prompt) {
   std::string field(kNameFieldLength, ' ');
   PrintPromptLine(kPromptY, prompt);

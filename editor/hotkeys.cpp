@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/dos_file_access.h"
+#include "editor/file_name_prompt.h"
 #include "gfx/services.h"
 #include "video/library.h"
 
@@ -51,7 +52,8 @@ void Editor::ToggleFillStyle() { state_.FillStyle = int16_t(-state_.FillStyle); 
 
 void Editor::DumpScreen() {
   std::string name = "Dravik13.bmp";
-  if (services_.SaveScreenBmp(name)) return;
+  if (services_.SaveScreenBmp(name))
+    return ShowConfirmation("Screen dumped to " + DosSpelling(name));
   const uint16_t failure = services_.DumpFailure();
   library_.HideMouse();
   ShowFileFailure(name, failure == 0 ? "Not written" : FailureText(FileError(failure)));
@@ -62,6 +64,7 @@ void Editor::SmoothAndBackup() {
   SmoothShades();
   CaptureBackup();
   RecordStep("smooth");
+  ShowConfirmation("Smoothed");
 }
 
 // Lights the grid from the pointer, in the grid or not, on the screen only.

@@ -7,10 +7,11 @@
 
 namespace editor {
 
-// The 27 hotkeys and then Ctrl+Z (1Ah) and Ctrl+Y (19h), compared with the
-// lower-cased key of a pass in this order; the keys differ, so at most one
-// runs. Extended keys (a zero, then the scan code) match none.
-inline constexpr std::array<Editor::Hotkey, 29> kHotkeys{{
+// The 27 hotkeys and then Ctrl+Z (1Ah), Ctrl+Y (19h), Ctrl+S (13h), Ctrl+P
+// (10h) and Esc (1Bh), compared with the lower-cased key of a pass in this
+// order; the keys differ, so at most one runs. Extended keys (a zero, then the
+// scan code) match none.
+inline constexpr std::array<Editor::Hotkey, 32> kHotkeys{{
     {"1", &Editor::SelectToolKey<kPixelTool>},
     {"2", &Editor::SelectToolKey<kBoxTool>},
     {"3", &Editor::SelectToolKey<kLineTool>},
@@ -40,6 +41,9 @@ inline constexpr std::array<Editor::Hotkey, 29> kHotkeys{{
     {" ", &Editor::LightAtPointer},
     {"\x1A", &Editor::UndoKey},
     {"\x19", &Editor::Redo},
+    {"\x13", &Editor::SaveUnderName},
+    {"\x10", &Editor::RestoreStartUpColours},
+    {"\x1B", &Editor::DropAnchor},
 }};
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Palette files (".pal"): a memory image of 7 header bytes and the data.
@@ -22,5 +23,8 @@ using PaletteTable = std::array<uint8_t, kTableBytes>;
 // The table a file gives: its first N data bytes, at most 1024 of them and no
 // more than it holds, the rest 0. Nothing for a file too short for a header.
 std::optional<PaletteTable> ReadPaletteTable(std::string_view file);
+
+// A complete palette file of the table: the header (N = 1024) and the data.
+std::string PaletteFile(const PaletteTable& table);
 
 }  // namespace editor::palette_format

@@ -89,6 +89,7 @@ void Editor::FlipVertical() {
   library_.ShowMouse();
   CaptureBackup();
   RecordStep("flip");
+  ShowConfirmation("Flipped");
 }
 
 void Editor::MirrorHorizontal() {
@@ -98,6 +99,7 @@ void Editor::MirrorHorizontal() {
   library_.ShowMouse();
   CaptureBackup();
   RecordStep("mirror");
+  ShowConfirmation("Mirrored");
 }
 
 void Editor::RotateGrid() {
@@ -112,6 +114,7 @@ void Editor::RotateGrid() {
   CaptureBackup();
   library_.ShowMouse();
   RecordStep("rotate");
+  ShowConfirmation("Rotated");
 }
 
 void Editor::FillGrid(int32_t colour) {
@@ -121,6 +124,7 @@ void Editor::FillGrid(int32_t colour) {
   CaptureBackup();
   library_.ShowMouse();
   RecordStep("fill");
+  ShowConfirmation("Filled");
 }
 
 void Editor::SpeckleFill(int32_t colour) {
@@ -130,6 +134,7 @@ void Editor::SpeckleFill(int32_t colour) {
   CaptureBackup();
   library_.ShowMouse();
   RecordStep("speckle");
+  ShowConfirmation("Speckled");
 }
 
 void Editor::SmoothShades() {

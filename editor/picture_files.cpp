@@ -8,7 +8,10 @@
 #include "editor/editor.h"
 #include "editor/file_name_prompt.h"
 #include "editor/picture_format.h"
+#include "editor/picture_import.h"
 #include "editor/screen_layout.h"
+#include "gfx/dac_widening.h"
+#include "pictures/formats.h"
 #include "platform/machine.h"
 #include "video/library.h"
 
@@ -34,6 +37,27 @@ constexpr int16_t kQuestionY = 330;
 constexpr int16_t kUnsavedNoteX = 0, kUnsavedNoteY = 366;
 constexpr std::string_view kLeaveUnsavedNote = "No rescue copy: q leaves unsaved";
 
+// Whether two picture files hold the same picture, whatever their spacing.
+bool SamePicture(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const picture_format::ReadResult first = picture_format::ReadPicture(a);
+  const picture_format::ReadResult second = picture_format::ReadPicture(b);
+  if (first.fault != picture_format::ReadFault::kNone ||
+      second.fault != picture_format::ReadFault::kNone)
+    return false;
+  const picture_format::Picture &p = first.picture, &q = second.picture;
+  if (p.width != q.width || p.height != q.height) return false;
+  // The screen shows the low 8 bits of a value, and the exit writes those.
+  for (int c = 0; c < p.width; ++c)
+    for (int r = 0; r < p.height; ++r)
+      if ((p.at(c, r) & 0xFF) != (q.at(c, r) & 0xFF)) return false;
+  return true;
+}
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 }  // namespace
 
 void Editor::ClearAfterFileCommand() {
@@ -46,7 +70,7 @@ void Editor::SavePicture() {
   if (!field) return CancelPrompt();
   // A blank name would make ".gfx", a file no load can name: nothing is saved.
   if (NameInField(*field).empty()) return library_.ShowMouse();
-  const std::string file = NameInField(*field) + std::string(kPictureExtension);
+  const std::string file = FileNameWithExtension(NameInField(*field), kPictureExtension);
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
@@ -60,8 +84,34 @@ void Editor::SavePicture() {
       if (answer == Answer::kNo) return library_.ShowMouse();
     }
   }
-  if (!WritePictureFile(file)) return library_.ShowMouse();
+  if (!SaveAs(file)) return library_.ShowMouse();
   ClearAfterFileCommand();
+  library_.ShowMouse();
+  CapturePicture();
+}
+
+bool Editor::SaveAs(const std::string& fileName) {
+  if (!WritePictureFile(fileName)) return false;
+  NamePicture(fileName);
+  MarkSaved();
+  ShowConfirmation("Saved " + DosSpelling(fileName));
+  return true;
+}
+
+void Editor::SaveUnderName() {
+  if (pictureName_.empty()) return SavePicture();
+  library_.HideMouse();
+  if (!nameHoldsPicture_) {
+    DosFileAccess files(machine_);
+    const FileResult<uint32_t> length = files.Length(pictureName_);
+    if (length.ok() && length.value > 0) {
+      const Answer answer = ConfirmOverwrite();
+      if (answer == Answer::kCancel) return CancelPrompt();
+      if (answer == Answer::kNo) return library_.ShowMouse();
+      ClearAfterFileCommand();
+    }
+  }
+  SaveAs(pictureName_);
   library_.ShowMouse();
   CapturePicture();
 }
@@ -83,7 +133,7 @@ void Editor::LoadPicture() {
   const std::optional<std::string> field = ReadFileName("Please enter the picture to load");
   if (!field) return CancelPrompt();
   if (NameInField(*field).empty()) return library_.ShowMouse();
-  const std::string file = NameInField(*field) + std::string(kPictureExtension);
+  const std::string file = FileNameWithExtension(NameInField(*field), kPictureExtension);
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
@@ -96,16 +146,28 @@ void Editor::LoadPicture() {
       return library_.ShowMouse();
     }
   }
-  if (!PaintPictureFromFile(file, false)) return library_.ShowMouse();
+  if (PaintPictureFromFile(file, false) == Painted::kNot) return library_.ShowMouse();
   ClearAfterFileCommand();
   library_.ShowMouse();
   CaptureBackup();
   RecordStep("load");
+  NamePicture(file);
+  MarkSaved();
+  ShowConfirmation("Loaded " + DosSpelling(file));
 }
 
 void Editor::LoadStartFile() {
   const std::string commandLine = ReadCommandLine();
-  if (!commandLine.empty()) return LoadPictureFile(commandLine);
+  if (!commandLine.empty()) {
+    // A PNG named at start comes in converted; saving it makes a picture
+    // file of the same name beside it, in small letters as the PNG's name
+    // most likely is (the command line comes in capitals, and a new file
+    // takes its name as given).
+    const bool imported = PaintPictureFromFile(commandLine, true, true) == Painted::kImported;
+    FinishStartLoad();
+    if (imported) return NamePicture(DosLowerCase(WithExtension(commandLine, ".gfx")), false);
+    return NamePicture(commandLine);
+  }
   // The first run has no "temp.gfx" yet: it keeps the empty picture.
   if (IsMissing(DosFileAccess(machine_).Length(kTempFile).error)) {
     ClearAfterFileCommand();
@@ -118,6 +180,10 @@ void Editor::LoadStartFile() {
 
 void Editor::LoadPictureFile(const std::string& fileName) {
   PaintPictureFromFile(fileName, true);
+  FinishStartLoad();
+}
+
+void Editor::FinishStartLoad() {
   ClearAfterFileCommand();
   library_.ShowMouse();
   CaptureBackup();
@@ -126,29 +192,55 @@ void Editor::LoadPictureFile(const std::string& fileName) {
 // Reads the whole file, then clears the old grid and paints the new one. A
 // file that cannot be read whole changes nothing: at start-up it ends the
 // program, later it is reported on the prompt line.
-bool Editor::PaintPictureFromFile(const std::string& fileName, bool atStartUp) {
+Editor::Painted Editor::PaintPictureFromFile(const std::string& fileName, bool atStartUp,
+                                             bool mayImport) {
   std::string failure;
-  picture_format::ReadResult read;
+  picture_format::Picture picture;
+  bool imported = false;
   {
     DosFileAccess files(machine_);
     const FileResult<std::string> file = files.ReadAll(fileName, kLargestPictureFile);
-    if (file.ok()) {
-      read = picture_format::ReadPicture(file.value);
-      failure = picture_format::FaultText(read.fault);
-    } else {
+    if (!file.ok()) {
       failure = FailureText(file.error);
+    } else if (mayImport && pictures::LooksLikePng(AsBytes(file.value))) {
+      imported = true;
+      failure = ImportPng(file.value, picture);
+    } else {
+      picture_format::ReadResult read = picture_format::ReadPicture(file.value);
+      failure = picture_format::FaultText(read.fault);
+      picture = std::move(read.picture);
     }
   }
   if (!failure.empty()) {
     if (atStartUp) EndWithFatalLine(fileName + ": " + failure);
     ShowFileFailure(fileName, failure);
-    return false;
+    return Painted::kNot;
   }
-  const picture_format::Picture& picture = read.picture;
   ReplaceGridArea(picture.width, picture.height);
   for (int16_t c = 0; c < picture.width; ++c)
     for (int16_t r = 0; r < picture.height; ++r) screen_.PaintCell(c, r, picture.at(c, r));
-  return true;
+  return imported ? Painted::kImported : Painted::kRead;
+}
+
+// The colours of the display's table now, as a PNG's colours are matched
+// against them: read back through the colour table's ports.
+picture_import::Palette Editor::DisplayedPalette() {
+  constexpr uint16_t kDacReadIndex = 0x3C7, kDacData = 0x3C9;
+  picture_import::Palette palette;
+  machine_.Out(kDacReadIndex, 0);
+  for (pictures::Rgb& colour : palette) {
+    colour.red = gfx::WidenDac(machine_.In(kDacData));
+    colour.green = gfx::WidenDac(machine_.In(kDacData));
+    colour.blue = gfx::WidenDac(machine_.In(kDacData));
+  }
+  return palette;
+}
+
+std::string Editor::ImportPng(std::string_view png, picture_format::Picture& picture) {
+  const pictures::Decoded decoded = picture_import::DecodePng(AsBytes(png), {});
+  if (!decoded) return decoded.reason();
+  picture = picture_import::CellsOf(decoded.image(), DisplayedPalette(), false);
+  return "";
 }
 
 std::string Editor::PictureFileBytes() {
@@ -164,6 +256,20 @@ bool Editor::WritePictureFile(const std::string& fileName) {
   return false;
 }
 
+// "temp.gfx" may have held the picture of an earlier run that was never saved
+// elsewhere: once the exit has replaced it with another picture, the old one
+// goes to the history of replaced pictures (a "temp.gfx" the exit could not
+// replace keeps it itself). When that cannot be done the exit still leaves,
+// as it always has, and says what was not kept.
+void Editor::KeepReplacedPicture(DosFileAccess& files, const std::string& old,
+                                 const std::string& bytes) {
+  if (old.empty() || SamePicture(old, bytes)) return;
+  const std::optional<platform::RescueCopy> copy =
+      machine_.KeepHistoryCopy("temp", kPictureExtension, old);
+  if (copy && !copy->ok())
+    files.Say("The picture temp.gfx held before was not kept (" + copy->failure + ")\n");
+}
+
 // Leaving must never trap the user nor drop the picture unasked: what
 // "temp.gfx" cannot hold goes to a rescue copy outside the DOS drives, and
 // when that fails too the user is told once; the next exit tries both again
@@ -171,8 +277,12 @@ bool Editor::WritePictureFile(const std::string& fileName) {
 bool Editor::KeepPictureForExit() {
   const std::string bytes = PictureFileBytes();
   DosFileAccess files(machine_);
+  const FileResult<std::string> old = files.ReadAll(kTempFile, kLargestPictureFile);
   const FileError error = files.Replace(kTempFile, bytes);
-  if (error == FileError::kNone) return true;
+  if (error == FileError::kNone) {
+    if (old.ok()) KeepReplacedPicture(files, old.value, bytes);
+    return true;
+  }
   const std::string why = FailureText(error);
   const platform::RescueCopy copy = machine_.KeepRescueCopy("temp", kPictureExtension, bytes);
   const std::string notWritten = std::string(kTempFile) + " was not written (" + why + ")";

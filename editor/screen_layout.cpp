@@ -56,6 +56,7 @@ void Editor::CapturePicture() {
 
 void Editor::CaptureBackup() {
   PointerHidden hidden(screen_);
+  state_.PreviewShown = 0;  // what the grid shows is now the picture
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       state_.BackupCells[c][r] = screen_.CellColor(int16_t(c), int16_t(r));
@@ -63,6 +64,7 @@ void Editor::CaptureBackup() {
 
 void Editor::RestoreGrid() {
   PointerHidden hidden(screen_);
+  state_.PreviewShown = 0;
   for (int c = 0; c < CapturedWidth(); ++c)
     for (int r = 0; r < CapturedHeight(); ++r)
       screen_.PaintCell(int16_t(c), int16_t(r), state_.BackupCells[c][r]);
@@ -158,7 +160,8 @@ void Editor::UpdateToolTips() {
 void Editor::DrawStatusLine() {
   // Cleared first, so a short tip keeps no tail of a longer one.
   library_.FillBox(kStatusX, kStatusY, kStatusClearX2, kStatusClearY2, 0);
-  const std::string& tip = state_.UndoTipText.empty() ? state_.StatusText : state_.UndoTipText;
+  const std::string& tip =
+      state_.ConfirmationText.empty() ? state_.StatusText : state_.ConfirmationText;
   if (!tip.empty()) Print(kStatusX, kStatusY, tip, kStatusColor, 0);
 }
 

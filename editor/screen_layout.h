@@ -72,8 +72,10 @@ constexpr int16_t kFillStyleX = 0, kFillStyleY = 340;
 constexpr int16_t kFrameX1 = 350, kFrameY1 = 390, kFrameX2 = 370, kFrameY2 = 410;
 constexpr int16_t kNumberX = 371, kNumberY = 391;
 
-// The chosen colour's number is at most " 255".
-constexpr int16_t kNumberWidth = 4 * 8;
+// The chosen colour's number, at most " 255", would reach x 402, across the
+// first strokes of "5." and "6." in the tool list: it is drawn, and cleared,
+// only up to the tool names.
+constexpr int16_t kNumberWidth = kToolX - kNumberX;
 
 // The prompt area at the left below the grid, as wide as the largest grid.
 // Each of its text lines is cleared across the whole area before it is drawn,

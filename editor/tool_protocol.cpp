@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "editor/drawing_tools.h"
 #include "editor/editor.h"
 #include "editor/screen_layout.h"
 #include "video/library.h"
@@ -68,12 +69,31 @@ CellPoint* AnchorOf(EditorState& state, int16_t tool) {
   }
 }
 
+// The grid a pixel stroke paints: cells beyond the grid are not painted, and
+// each cell painted is the real-size preview's at once, as the pixel tool
+// keeps PictureCells cell by cell.
+class StrokeGrid : public CellGrid {
+ public:
+  StrokeGrid(CellGrid& grid, EditorState& state) : grid_(grid), state_(state) {}
+  int32_t CellColor(int16_t column, int16_t row) override { return grid_.CellColor(column, row); }
+  void PaintCell(int16_t column, int16_t row, int32_t colour) override {
+    if (column < 0 || row < 0 || !InGrid(state_, CellPoint{column, row})) return;
+    grid_.PaintCell(column, row, colour);
+    if (column < kCellArraySize && row < kCellArraySize) state_.PictureCells[column][row] = colour;
+  }
+
+ private:
+  CellGrid& grid_;
+  EditorState& state_;
+};
+
 }  // namespace
 
 void Editor::RunToolPreview(int16_t tool) {
   // The pointer sits over the cell being previewed: a preview painted under a
   // shown pointer would lose that corner when the pointer moves on.
   PointerHidden hidden(screen_);
+  state_.PreviewShown = 1;
   const CellPoint cell = state_.PointerCell();
   const CellPoint* anchor = AnchorOf(state_, tool);
   const int32_t colour = state_.ChosenColor;
@@ -98,6 +118,8 @@ void Editor::RunToolPreview(int16_t tool) {
 }
 
 void Editor::RunRubberBandPreviews() {
+  // A preview goes with the pointer that leaves the grid.
+  if (state_.PreviewShown && !state_.PointerInGrid()) RestoreGrid();
   // Two tests a tool, x then y, each with the cell of the previous pass: a
   // diagonal move draws the same preview twice.
   for (int16_t tool = kBoxTool; tool <= kLightingTool; ++tool) {
@@ -127,23 +149,44 @@ void Editor::CommitShape(CellPoint& anchor,
   RecordStep(stepName);
 }
 
+// A held left button paints the straight line of cells from where the
+// pointer was in the pass before to where it is now, so a fast hand leaves no
+// gaps. A stroke starts in the grid; once started, it follows the pointer out
+// of the grid and back, painting the stretches that cross the grid.
+void Editor::RunPixelStroke() {
+  // A press that a click elsewhere or a lighting commit took paints nothing.
+  if (state_.CurrentTool != kPixelTool || !state_.LeftDown || state_.LeftPressSpent) {
+    state_.StrokeCell = kNoAnchor;
+    return;
+  }
+  const CellPoint cell = state_.PointerCell();
+  const bool started = state_.StrokeCell != kNoAnchor;
+  if (!started && !state_.PointerInGrid()) return;
+  const CellPoint from = started ? state_.StrokeCell : cell;
+  library_.HideMouse();
+  StrokeGrid stroke(screen_, state_);
+  cells::PaintLineCells(stroke, from.column, from.row, cell.column, cell.row, state_.ChosenColor);
+  CaptureBackup();
+  library_.ShowMouse();
+  state_.StrokeCell = cell;
+  RecordStep("pixel", true);  // a held stroke is one step
+}
+
+void Editor::DropAnchor() {
+  CellPoint* anchor = AnchorOf(state_, state_.CurrentTool);
+  if (!anchor || *anchor == kNoAnchor) return;
+  RestoreGrid();  // the preview drawn from it goes with it
+  *anchor = kNoAnchor;
+}
+
 void Editor::RunToolActions() {
+  RunPixelStroke();
   if (!state_.PointerInGrid()) return;
   const CellPoint cell = state_.PointerCell();
   const bool left = state_.LeftDown, right = state_.RightDown;
   const int16_t tool = state_.CurrentTool;
   // Each tool's right-button line comes before its left-button line, so with
   // both buttons down the shape is committed at its own anchor.
-  // A press that a click elsewhere or a lighting commit took paints nothing.
-  if (tool == kPixelTool && left && !state_.LeftPressSpent) {
-    library_.HideMouse();
-    screen_.PaintCell(cell.column, cell.row, state_.ChosenColor);
-    if (cell.column < kCellArraySize && cell.row < kCellArraySize)
-      state_.PictureCells[cell.column][cell.row] = state_.ChosenColor;
-    CaptureBackup();
-    library_.ShowMouse();
-    RecordStep("pixel", true);  // a held stroke is one step
-  }
   if (tool == kPixelTool && right) {  // the eyedropper
     library_.HideMouse();
     RestorePaletteMarker();

@@ -28,16 +28,16 @@ void Editor::UndoKey() {
 
 void Editor::Undo() {
   const std::optional<UndoHistory::Move> move = history_.Undo();
-  if (!move) return ShowUndoTip(std::string(kNothingToUndo));
+  if (!move) return ShowConfirmation(std::string(kNothingToUndo));
   ShowPicture(move->picture);
-  ShowUndoTip("Undo: " + std::string(move->name));
+  ShowConfirmation("Undo: " + std::string(move->name));
 }
 
 void Editor::Redo() {
   const std::optional<UndoHistory::Move> move = history_.Redo();
-  if (!move) return ShowUndoTip(std::string(kNothingToRedo));
+  if (!move) return ShowConfirmation(std::string(kNothingToRedo));
   ShowPicture(move->picture);
-  ShowUndoTip("Redo: " + std::string(move->name));
+  ShowConfirmation("Redo: " + std::string(move->name));
 }
 
 void Editor::ShowPicture(const PictureSnapshot& picture) {
@@ -56,15 +56,15 @@ void Editor::ShowPicture(const PictureSnapshot& picture) {
   library_.ShowMouse();
 }
 
-void Editor::ShowUndoTip(std::string text) { state_.UndoTipText = std::move(text); }
+void Editor::ShowConfirmation(std::string text) { state_.ConfirmationText = std::move(text); }
 
-void Editor::TrackInputForUndo() {
+void Editor::TrackInput() {
   if (!state_.LeftDown) history_.EndContinuing();
-  if (state_.UndoTipText.empty()) return;
+  if (state_.ConfirmationText.empty()) return;
   const bool moved =
       state_.PointerX != state_.PrevPointerX || state_.PointerY != state_.PrevPointerY;
   if (!moved && !state_.LeftDown && !state_.RightDown && state_.KeyText.empty()) return;
-  state_.UndoTipText.clear();
+  state_.ConfirmationText.clear();
 }
 
 }  // namespace editor

@@ -153,9 +153,14 @@ class BmpReader {
     if (padded > PictureFile::kLargestRead) return std::nullopt;
     layout.rowBytes = uint32_t(rowBytes);
     layout.stride = uint32_t(padded);
-    // Rows of every depth lie a padded row apart, as the width gives it: a
-    // stride shared out of the file's length would shift every row of a file
-    // with anything after its pixels.
+    if (header_.bitsPerPixel != 24) {
+      // Indexed rows are as long as the pixel data shared out among them when
+      // that is a row's length with or without its padding; anything else (bytes
+      // after the pixels, a file cut short) would shift the rows, which then lie
+      // a padded row apart.
+      const uint32_t shared = (length - header_.pixelDataOffset) / layout.height;
+      if (shared == layout.rowBytes || shared == layout.stride) layout.stride = shared;
+    }
     layout.firstRow = header_.pixelDataOffset;
     return layout;
   }

@@ -78,12 +78,15 @@ class BmpDump {
  public:
   BmpDump(DosRequests& dos, video::Library& library, const ServicesState& state)
       : dos_(dos), library_(library), state_(state), layout_(LayoutFor(state.PixelSizeCode)) {
-    // The rows are the display's, as wide and as many as the header says,
-    // however long the logical line and whatever surface is being drawn on.
-    screenWidth_ = uint32_t(std::max<int16_t>(state.ScreenWidth, 0));
-    surfaceHeight_ = uint32_t(std::max<int16_t>(state.ScreenHeight, 0));
-    screenLineBytes_ = screenWidth_ * library_.state().bytesPerPixel;
-    fileRowBytes_ = uint32_t(std::nearbyint(screenLineBytes_ * layout_.bytesPerSurfaceByte));
+    // The whole current surface (the page drawn on, an EMS block, a logical
+    // screen wider than the display): the header gives its width and height,
+    // and every row is that wide, whatever the length of the surface's lines.
+    // Every mode's screen has rows of a multiple of 4 bytes; rows of other
+    // widths (an EMS block's) are padded to one, as BMP readers expect.
+    surfaceWidth_ = library_.GetScreenWidth();
+    surfaceHeight_ = library_.GetScreenHeight();
+    const uint32_t lineBytes = surfaceWidth_ * library_.state().bytesPerPixel;
+    fileRowBytes_ = (uint32_t(std::nearbyint(lineBytes * layout_.bytesPerSurfaceByte)) + 3) & ~3u;
   }
 
   bool WriteTo(uint16_t handle) {
@@ -108,8 +111,8 @@ class BmpDump {
     Put32(&bytes[2], layout_.pixelDataOffset + imageSize);
     Put32(&bytes[10], layout_.pixelDataOffset);
     Put32(&bytes[14], 40);
-    Put32(&bytes[18], uint32_t(int32_t(state_.ScreenWidth)));
-    Put32(&bytes[22], uint32_t(int32_t(state_.ScreenHeight)));
+    Put32(&bytes[18], surfaceWidth_);
+    Put32(&bytes[22], surfaceHeight_);
     Put16(&bytes[26], 1);
     Put16(&bytes[28], layout_.bitCount);
     Put32(&bytes[34], imageSize);
@@ -140,20 +143,19 @@ class BmpDump {
   bool WriteRows() { return layout_.bitCount == 8 ? WriteIndexedRows() : WriteTrueColourRows(); }
 
   bool WriteIndexedRows() {
-    // Room for the surface's line even where the library writes one pixel past
-    // the screen width it is asked for.
-    uint32_t bufferBytes = std::min((screenLineBytes_ / 2u + 1) * 4, kLargestBlock);
+    // Room for the row and its padding, which stays 0.
+    uint32_t bufferBytes = std::min((fileRowBytes_ / 2u + 1) * 4, kLargestBlock);
     ConventionalBlock row(dos_, bufferBytes);
     if (!row.valid()) return false;
     for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
-      library_.GetScreenRow(int16_t(y), 0, state_.ScreenWidth, row.at().offset, row.segment());
+      library_.GetRow(int16_t(y), 0, int16_t(surfaceWidth_ - 1), row.at().offset, row.segment());
       if (!Write(row.at(), fileRowBytes_)) return false;
     }
     return true;
   }
 
   bool WriteTrueColourRows() {
-    const uint32_t width = screenWidth_;
+    const uint32_t width = surfaceWidth_;
     uint32_t sourceBytes = std::max<uint32_t>(width * layout_.sourcePixelBytes, 16);
     uint32_t destinationBytes = std::max<uint32_t>({width * 3, fileRowBytes_, 16});
     if (sourceBytes > kLargestBlock || destinationBytes > kLargestBlock) return false;
@@ -163,8 +165,7 @@ class BmpDump {
     auto& memory = dos_.machine().memory();
     std::vector<uint8_t> in(sourceBytes), out(destinationBytes, 0);
     for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
-      library_.GetScreenRow(int16_t(y), 0, int16_t(state_.ScreenWidth - 1), source.at().offset,
-                            source.segment());
+      library_.GetRow(int16_t(y), 0, int16_t(width - 1), source.at().offset, source.segment());
       memory.Read(source.at(), in.data(), sourceBytes);
       ConvertRow(in.data(), out.data(), width);
       memory.Write(destination.at(), out.data(), destinationBytes);
@@ -203,8 +204,7 @@ class BmpDump {
   video::Library& library_;
   const ServicesState& state_;
   FileLayout layout_;
-  uint32_t screenWidth_ = 0;
-  uint32_t screenLineBytes_ = 0;
+  uint32_t surfaceWidth_ = 0;
   uint32_t surfaceHeight_ = 0;
   uint32_t fileRowBytes_ = 0;
   uint16_t handle_ = 0;

@@ -66,14 +66,17 @@ class PcxReader {
   }
 
  private:
-  // Entry 0 of the file and of the display is left alone. 4.05 in single
-  // precision, as the table was always scaled, so 255 gives 62.
+  // Entry 0 of the file and of the display is left alone. Each component
+  // becomes the whole part of its exact quotient by 4.05 as single precision
+  // holds it (4.0500001907...), so 255 gives 62 and 81 gives 19: a quotient
+  // rounded to single precision first would make 81 / 4.05 a whole 20.
   void SetColourTable() {
     std::array<uint8_t, pcx::kColourTableBytes> table{};
     file_.ReadAt(file_.length() - pcx::kColourTableBytes, table);
     machine_.Out(kDacWriteIndex, 1);
+    constexpr double kDivisor = 4.05f;
     for (size_t i = 3; i < table.size(); ++i)
-      machine_.Out(kDacData, uint8_t(float(table[i]) / 4.05f));
+      machine_.Out(kDacData, uint8_t(double(table[i]) / kDivisor));
   }
 
   // Elements are counted against the bytes between the header and the colour

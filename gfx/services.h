@@ -114,9 +114,10 @@ class Services {
   // Draws the text (up to its first zero byte) with its top-left corner at
   // (x, y), in the firmware font of the mode or the loaded user font. A
   // negative colour leaves pixels of that kind unchanged. Without room in
-  // conventional memory nothing is drawn.
+  // conventional memory nothing is drawn. Nothing is drawn right of column
+  // lastX, so a text can end short of its neighbour.
   void PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
-                 int32_t background);
+                 int32_t background, int16_t lastX = INT16_MAX);
   // Stores the first 4100 bytes of the file, a font record (glyph width and
   // height words, then 256 glyphs of 16 rows, one byte a row; heights above 16
   // count as 16), in the extended-memory block, for PrintText from now on. A
@@ -130,8 +131,9 @@ class Services {
   void EnsureXmsBlock();
 
   // --- The screen dump.
-  // Writes what the display shows, ScreenWidth x ScreenHeight pixels, to a
-  // Windows BMP file (8 bits with the colour table, else 24); a name without a
+  // Writes the whole current drawing surface (the page drawn on, or the EMS
+  // image selected), GetScreenWidth x GetScreenHeight pixels, to a Windows
+  // BMP file (8 bits with the colour table, else 24); a name without a
   // dot gets ".bmp" after its trailing blanks go, and savedAs (when given)
   // receives the name used. True when the whole file was written and now
   // stands under that name; on failure an earlier file of that name is left

@@ -11,7 +11,8 @@ namespace {
 
 // A font record: glyph width word, glyph height word, 256 glyphs of up to 16
 // rows, one byte a row. The buffer has room for one word more.
-constexpr uint32_t kFontRecordBytes = 4 + 256 * 16;
+constexpr uint32_t kFontRecordRows = 16;
+constexpr uint32_t kFontRecordBytes = 4 + 256 * kFontRecordRows;
 constexpr uint32_t kFontBufferBytes = kFontRecordBytes + 2;
 constexpr uint32_t kXmsBlockBytes = 65536;
 // The text and its terminating zero must fit in one segment.
@@ -19,10 +20,18 @@ constexpr size_t kLongestText = 0xFFFF;
 
 uint32_t Linear32(platform::FarPtr at) { return uint32_t(at.segment) << 16 | at.offset; }
 
+// A height taller than the record's rows would take the last glyphs from the
+// memory after the buffer: the font is drawn no taller than its record holds.
+void BoundGlyphHeight(platform::Memory& memory, platform::FarPtr record) {
+  const platform::FarPtr height{record.segment, uint16_t(record.offset + 2)};
+  if (int16_t(memory.Read16(height)) > int16_t(kFontRecordRows))
+    memory.Write16(height, kFontRecordRows);
+}
+
 }  // namespace
 
 void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t foreground,
-                         int32_t background) {
+                         int32_t background, int16_t lastX) {
   DosRequests dos(machine_, in_, out_);
   const std::string_view shown = text.substr(0, std::min(text.size(), kLongestText));
   ConventionalBlock workingCopy(dos, uint32_t(shown.size()) + 1);
@@ -36,9 +45,11 @@ void Services::PrintText(int16_t x, int16_t y, std::string_view text, int32_t fo
     fontBuffer.emplace(dos, kFontBufferBytes);
     if (!fontBuffer->valid()) return;
     library_.XmsGet(state_.XmsHandle, Linear32(fontBuffer->at()), kFontRecordBytes, 0);
+    BoundGlyphHeight(machine_.memory(), fontBuffer->at());
     library_.SetUserFont(fontBuffer->at().offset, fontBuffer->segment());
   }
-  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background);
+  library_.DrawText(x, y, workingCopy.at().offset, workingCopy.segment(), foreground, background,
+                    lastX);
 }
 
 bool Services::LoadFont(std::string_view fileName) {

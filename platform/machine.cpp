@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/memory_map.h"
+#include "platform/picture_history.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ RegisterRecord RecordFrom(const Cpu& cpu) {
 Machine::Machine(MachineConfig config, Host* host)
     : host_(host ? host : &nullHost_),
       rescueFolder_(config.rescueFolder),
+      historyFolder_(config.historyFolder),
       video_(std::make_unique<VideoCard>(config.video)),
       keyboard_(std::make_unique<Keyboard>()),
       clock_(std::make_unique<BiosClock>()),
@@ -61,6 +63,7 @@ Machine::~Machine() = default;
 
 void Machine::SetHost(Host* host) {
   host_ = host ? host : &nullHost_;
+  if (!title_.empty()) host_->SetTitle(title_);
   FollowHostClock();
 }
 
@@ -172,6 +175,20 @@ void Machine::InstallPort(uint16_t port, std::function<uint8_t()> in,
 RescueCopy Machine::KeepRescueCopy(std::string_view stem, std::string_view extension,
                                    std::string_view bytes) const {
   return platform::KeepRescueCopy(rescueFolder_, stem, extension, bytes, std::time(nullptr));
+}
+
+std::optional<RescueCopy> Machine::KeepHistoryCopy(std::string_view stem,
+                                                   std::string_view extension,
+                                                   std::string_view bytes) const {
+  if (historyFolder_.empty()) return std::nullopt;
+  return KeepInHistory(historyFolder_, stem, extension, bytes, dos_->workingFolder(),
+                       std::time(nullptr));
+}
+
+void Machine::SetTitle(std::string_view title) {
+  if (title == title_) return;
+  title_ = title;
+  host_->SetTitle(title_);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,8 @@ struct MachineConfig {
   XmsConfig xms;
   // The host folder for rescue copies (KeepRescueCopy); empty: none.
   std::filesystem::path rescueFolder;
+  // The host folder of replaced pictures (KeepHistoryCopy); empty: none.
+  std::filesystem::path historyFolder;
 };
 
 // The virtual PC: memory, the interrupt vector table, ports, and the devices and
@@ -102,6 +106,17 @@ class Machine {
   // drives (see rescue_copies.h), named `stem` and the date and time.
   RescueCopy KeepRescueCopy(std::string_view stem, std::string_view extension,
                             std::string_view bytes) const;
+  // A picture the program is about to replace in its working folder, kept
+  // in the host's history folder with that folder noted (picture_history.h);
+  // nothing when the machine has no history folder.
+  std::optional<RescueCopy> KeepHistoryCopy(std::string_view stem, std::string_view extension,
+                                            std::string_view bytes) const;
+
+  // What the program is showing, in a few words, for the window's title; the
+  // machine keeps the last one given, so a host without a title (or a test)
+  // can read it.
+  void SetTitle(std::string_view title);
+  const std::string& title() const { return title_; }
 
  private:
   Memory memory_;
@@ -131,6 +146,8 @@ class Machine {
   uint16_t programDs_ = 0, programEs_ = 0;
   bool quitRequested_ = false;
   std::filesystem::path rescueFolder_;
+  std::filesystem::path historyFolder_;
+  std::string title_;
 
   std::unique_ptr<VideoCard> video_;
   std::unique_ptr<Keyboard> keyboard_;

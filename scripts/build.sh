@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake options...]: configures and builds the project into DIR.
+# build.sh DIR [cmake options...] [--target NAME...]: configures and builds
+# the project into DIR; everything, or only the targets named after --target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
 shift
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+options=()
+targets=()
+while (($#)); do
+  if [ "$1" = --target ]; then
+    shift
+    targets+=(--target "$@")
+    break
+  fi
+  options+=("$1")
+  shift
+done
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the window need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev console-setup-linux
-          libgtest-dev libgmock-dev libbenchmark-dev liballegro4-dev libgif-dev xvfb xauth xdotool x11-utils libx11-dev openbox imagemagick
+          libgtest-dev libgmock-dev libbenchmark-dev liballegro4-dev libgif-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxdamage-dev openbox imagemagick
           clang libclang-rt-dev jq desktop-file-utils man-db groff-base dpkg-dev file
           shared-mime-info python3 libpng-dev doxygen)
 missing=()

@@ -170,13 +170,14 @@ class Library {
   // --- Text.
   void SelectBiosFont(int16_t font);  // 0: 8x8, 1: 8x16, 2: 8x14
   // A font record at segment:offset: width and height words, then 256 glyphs
-  // of one byte a row (heights above 16 count as 16). It must stay there
-  // while text is drawn in it.
+  // of one byte a row, 256 x height bytes. It must stay there while text is
+  // drawn in it.
   void SetUserFont(uint16_t offset, uint16_t segment);
   // The zero-terminated string at textSegment:textOffset with its top-left
-  // corner at (x, y); a negative colour leaves those pixels unchanged.
+  // corner at (x, y); a negative colour leaves those pixels unchanged. Columns
+  // right of lastX are left alone, as those past the surface's edge are.
   void DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment, Color foreground,
-                Color background);
+                Color background, int16_t lastX = INT16_MAX);
 
   // --- Timing and held keys, the way programs of the PC did it.
   // Polls the keyboard (the host's chance to show the frame and deliver

@@ -20,10 +20,6 @@ constexpr BiosFont kBiosFonts[] = {{0x03, 8, 8}, {0x06, 8, 16}, {0x02, 8, 14}};
 // ends there rather than running round the segment for ever.
 constexpr uint32_t kLongestText = 0x10000;
 
-// A user font record holds 256 glyphs of at most this many rows after its
-// two header words; a taller height would index glyphs past the record.
-constexpr int16_t kUserFontRows = 16;
-
 // For each glyph byte, byte i all ones where column i (bit 7 - i) is set.
 constexpr std::array<uint64_t, 256> kSpreadBits = [] {
   std::array<uint64_t, 256> spread{};
@@ -48,21 +44,21 @@ void Library::SelectBiosFont(int16_t font) {
 void Library::SetUserFont(uint16_t offset, uint16_t segment) {
   const platform::Memory& memory = machine_.memory();
   state_.glyphWidth = int16_t(memory.Read16(platform::FarPtr{segment, offset}));
-  state_.glyphHeight = std::min<int16_t>(
-      int16_t(memory.Read16(platform::FarPtr{segment, uint16_t(offset + 2)})), kUserFontRows);
+  state_.glyphHeight = int16_t(memory.Read16(platform::FarPtr{segment, uint16_t(offset + 2)}));
   state_.fontSegment = segment;
   state_.fontOffset = uint16_t(offset + 4);
 }
 
 void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
-                       Color foreground, Color background) {
+                       Color foreground, Color background, int16_t lastX) {
   const bool foregroundShown = foreground >= 0, backgroundShown = background >= 0;
   if (!foregroundShown && !backgroundShown) return;
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
   const platform::Memory& memory = machine_.memory();
   const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
-  const int32_t width = state_.width;
+  // The right edge of what may be drawn: the surface's, or lastX's if nearer.
+  const int32_t width = std::min<int32_t>(state_.width, int32_t(lastX) + 1);
   if (cellWidth <= 0 || cellHeight <= 0) return;
   if (cellWidth <= 8) PrepareGlyphRows(foreground, background);
 

@@ -188,9 +188,9 @@ void Demo::LeaveScene() {
   }
 }
 
-void Demo::Title(std::string_view text) {
-  services_.PrintText(8, 8, text, kTitle.index, -1);
-  services_.PrintText(8, 464, "1-7 scenes   q quits", kTitle.index, -1);
+void Demo::Title(std::string_view text, int32_t background) {
+  services_.PrintText(8, 8, text, kTitle.index, background);
+  services_.PrintText(8, 464, "1-7 scenes   q quits", kTitle.index, background);
 }
 
 // --- 1: the sprite turns a few degrees each frame and breathes between one
@@ -274,7 +274,8 @@ void Demo::ShowScrolling() {
                        int16_t(cx * kScrollCell + kScrollCell - 1),
                        int16_t(cy * kScrollCell + kScrollCell - 1),
                        kScrollCells[size_t(cx + 3 * cy) % kScrollCells.size()].index);
-  Title(SceneTitle(Scene::kScrolling));
+  // Light cells would swallow light letters: the captions on the dark background.
+  Title(SceneTitle(Scene::kScrolling), kBackground.index);
   library_.SetDisplayStart(0, 0);
 }
 

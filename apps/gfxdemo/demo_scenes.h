@@ -84,7 +84,9 @@ class Demo {
  private:
   void Show(Scene scene);
   void LeaveScene();
-  void Title(std::string_view text);
+  // The scene's caption and the keys' line; with `background` (a colour
+  // index) each on a band of it, for scenes whose picture would swallow them.
+  void Title(std::string_view text, int32_t background = -1);
   void ShowSprites();
   void ShowTriangles();
   void ShowShapes();

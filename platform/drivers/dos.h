@@ -69,6 +69,8 @@ class Dos {
   void Attach(Machine& machine);
 
   DosFaults& faults() { return config_.faults; }
+  // The host folder that is the current drive's root.
+  const std::filesystem::path& workingFolder() const { return config_.currentDirectory; }
   const DosFiles& files() const { return files_; }
 
  private:

@@ -170,6 +170,12 @@ bool TypedWithShift(char character) {
   return false;
 }
 
+const std::array<std::string_view, 27> kKeyNames = [] {
+  std::array<std::string_view, 27> names{};
+  for (size_t i = 0; i < kNamedKeys.size(); ++i) names[i] = kNamedKeys[i].name;
+  return names;
+}();
+
 std::optional<KeyCode> KeyNamed(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));

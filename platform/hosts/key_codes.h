@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,8 @@ bool TypedWithShift(char character);
 // The key called `name` (case-insensitive): enter, esc, backspace, space, tab,
 // up, down, left, right, pgup, pgdn, home, end, ins, del, f1..f12.
 std::optional<KeyCode> KeyNamed(std::string_view name);
+// Those names, in that order.
+extern const std::array<std::string_view, 27> kKeyNames;
 
 // The modifier keys held with a key.
 struct Modifiers {

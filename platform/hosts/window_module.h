@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -19,15 +20,16 @@ struct WindowModuleEntry {
   // Whether a desktop is there; when so, the desktop's video stays started
   // for the window that comes next.
   bool (*displayAvailable)();
-  // Throws std::runtime_error when no window can be opened.
-  std::unique_ptr<Host> (*makeHost)();
+  // A window titled `title` (UTF-8). Throws std::runtime_error when no
+  // window can be opened.
+  std::unique_ptr<Host> (*makeHost)(std::string_view title);
   // The library version the module was built from (DRAVIK13_VERSION_STRING):
   // a program of another version is refused, since the module works on the
   // program's own platform layer.
   const char* version;
 };
 
-inline constexpr int kWindowModuleLayout = 2;
+inline constexpr int kWindowModuleLayout = 3;
 inline constexpr const char* kWindowModuleFile = "dravik13-window.so";
 inline constexpr const char* kWindowModuleEntryName = "dravik13_window_module";
 

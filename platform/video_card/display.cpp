@@ -172,6 +172,40 @@ void RenderDisplay(const Machine& machine, Frame& frame) {
   RenderDirect(card, out);
 }
 
+namespace {
+
+// The bytes of video memory the display is made from, at most `bytes` from
+// `offset` on.
+std::span<const uint8_t> VideoBytes(const VideoCard& card, uint64_t offset, uint64_t bytes) {
+  std::span<const uint8_t> vram = card.vram();
+  if (offset >= vram.size()) return {};
+  return vram.subspan(size_t(offset), size_t(std::min<uint64_t>(bytes, vram.size() - offset)));
+}
+
+std::span<const uint8_t> ShownBytes(const VideoCard& card) {
+  if (card.isText()) return card.textPage();
+  const uint64_t rows = uint64_t(card.height()) * card.bytesPerLine();
+  // The four planes of mode 12h lie kPlaneBytes apart: all of them.
+  if (card.isPlanar()) return VideoBytes(card, 0, 3 * uint64_t(kPlaneBytes) + rows);
+  return VideoBytes(card, card.displayStart(), rows);
+}
+
+}  // namespace
+
+bool DisplayWatch::Changed(const Machine& machine) {
+  const VideoCard& card = machine.video();
+  std::span<const uint8_t> shown = ShownBytes(card);
+  const bool same = looked_ && displayGeneration_ == card.displayGeneration() &&
+                    dacGeneration_ == card.dac().generation() && shown_.size() == shown.size() &&
+                    std::equal(shown.begin(), shown.end(), shown_.begin());
+  if (same) return false;
+  looked_ = true;
+  displayGeneration_ = card.displayGeneration();
+  dacGeneration_ = card.dac().generation();
+  shown_.assign(shown.begin(), shown.end());
+  return true;
+}
+
 std::vector<std::string> TextScreenLines(const Machine& machine) {
   const VideoCard& card = machine.video();
   std::vector<std::string> lines;

@@ -65,6 +65,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheDetails) {
               "  DRAVIK13_HOST     window (the default when there is a display) or headless\n"
               "  DRAVIK13_SCRIPT   the headless run's script of keys and mouse moves\n"
               "  DRAVIK13_SCALE    the window's enlargement\n"
+              "  DRAVIK13_RECORD   a file to write the window session's input to, as a script\n"
               "\n"
               "Exit status: 0 always.\n"
               "See prog(1).\n");

@@ -434,6 +434,25 @@ def make_loader_fixtures():
         data = bytearray(data + bytes(range(40)) * 3)
         data[2:6] = struct.pack("<I", len(data))
         beside("bmp", name.replace(".bmp", "_trailing_bytes.bmp"), data)
+    # The same pictures with their rows unpadded: the row length the file's
+    # length gives is the width's own, so rows are taken at it. ImageMagick
+    # reads such a file as padded, so the padded picture is their reference.
+    for name, pixel_data_offset, row_bytes, stride, rows in (
+            ("plasma_13x7_8bit.bmp", 1078, 13, 16, 7), ("width9_4bit.bmp", 118, 5, 8, 4)):
+        with open(os.path.join(HERE, "bmp", name), "rb") as file:
+            data = file.read()
+        pixels = b"".join(data[pixel_data_offset + r * stride:][:row_bytes] for r in range(rows))
+        data = bytearray(data[:pixel_data_offset] + pixels)
+        data[2:6] = struct.pack("<I", len(data))
+        data[34:38] = struct.pack("<I", len(pixels))
+        with open(os.path.join(HERE, "bmp", name.replace(".bmp", "_unpadded.bmp")), "wb") as file:
+            file.write(data)
+    # Padded rows and 40 bytes after them: a length shared out among the rows
+    # that is neither row length leaves the padded stride.
+    with open(os.path.join(HERE, "bmp", "plasma_13x7_8bit.bmp"), "rb") as file:
+        data = bytearray(file.read() + bytes(range(40)))
+    data[2:6] = struct.pack("<I", len(data))
+    beside("bmp", "plasma_13x7_8bit_40_trailing_bytes.bmp", data)
     # Lines of 13 pixels padded to 14 bytes with a byte that is not 0.
     w, h = 13, 7
     pixels = indexed(w, h, 200, 21)

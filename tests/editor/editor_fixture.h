@@ -117,13 +117,26 @@ class EditorFixture : public ::testing::Test {
   void Park() { MoveTo(600, 300); }
 
   int32_t Pixel(int x, int y) { return library.GetPixel(int16_t(x), int16_t(y)); }
-  // The colour of grid cell (c, r) when its whole interior holds it, else -2.
+  // What `read` finds on the screen under the pointer, which stays on top of
+  // all the passes draw.
+  template <typename F>
+  auto UnderPointer(F&& read) {
+    const bool shown = library.state().pointerVisible != 0;
+    if (shown) library.HideMouse();
+    auto result = read();
+    if (shown) library.ShowMouse();
+    return result;
+  }
+  // The colour of grid cell (c, r) when its whole interior holds it, else -2,
+  // under the pointer.
   int32_t Cell(int c, int r) {
-    const int32_t colour = Pixel(8 * c + 1, 8 * r + 1);
-    for (int x = 8 * c + 1; x <= 8 * c + 7; ++x)
-      for (int y = 8 * r + 1; y <= 8 * r + 7; ++y)
-        if (Pixel(x, y) != colour) return -2;
-    return colour;
+    return UnderPointer([&] {
+      const int32_t colour = Pixel(8 * c + 1, 8 * r + 1);
+      for (int x = 8 * c + 1; x <= 8 * c + 7; ++x)
+        for (int y = 8 * r + 1; y <= 8 * r + 7; ++y)
+          if (Pixel(x, y) != colour) return -2;
+      return colour;
+    });
   }
   // The exit status an action ends the program with, or -1 when it returns.
   template <typename F>

@@ -42,8 +42,8 @@ TEST(EndToEnd, BoxPreviewWhileMovingThenCommit) {
   const ScriptRun run = RunScript("box",
                                   "key 2\n"
                                   "move 20 28\npress right\nrelease right\n"  // anchor (2, 3)
-                                  "move 44 12\nwait 2\n"                      // cell (5, 1)
-                                  "move 600 300\nwait 2\nscreenshot preview.bmp\n"
+                                  // cell (5, 1), the pointer over it
+                                  "move 44 12\nwait 2\nscreenshot preview.bmp\n"
                                   "key 1\nwait 2\nscreenshot restored.bmp\n"
                                   "key 2\nmove 44 12\npress left\nrelease left\n"
                                   "move 600 300\nwait 2\nscreenshot box.bmp\n"

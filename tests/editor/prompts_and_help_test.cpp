@@ -2,6 +2,11 @@
 // viewer, on a whole editor.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/editor/editor_session.h"
 
 namespace editor {
@@ -111,7 +116,8 @@ TEST_F(GridSize, ValueShownLagsOneTurnBehindTheKey) {
 class Palette : public EditorSession {};
 
 TEST_F(Palette, GreyScaleFileSetsTheColourTable) {
-  std::filesystem::copy(std::filesystem::path(D13_SOURCE_DIR) / "data/grey.pal", work());
+  std::filesystem::copy(std::filesystem::path(D13_SOURCE_DIR) / "data/drive_c/velmor~1/grey.pal",
+                        work());
   Key('f');
   Type(
       "p"
@@ -129,6 +135,82 @@ TEST_F(Palette, GreyScaleFileSetsTheColourTable) {
   Key('q');
   ASSERT_EQ(Run(), platform::kExitNormal);
   EXPECT_EQ(ReadFile("cat.gfx"), testing::UniformPicture16(" 25 \r\n"));
+}
+
+// Every entry of the colour table, as red, green, blue.
+using ColourTable = std::array<std::array<uint8_t, 3>, 256>;
+
+class ColourTables : public Palette {
+ protected:
+  ColourTable Table() {
+    ColourTable table;
+    for (int k = 0; k < 256; ++k) table[size_t(k)] = Dac(uint8_t(k));
+    return table;
+  }
+  // The table a palette file of 256 entries sets.
+  static ColourTable TableOf(const std::string& file) {
+    ColourTable table;
+    for (size_t k = 0; k < 256; ++k)
+      for (size_t component = 0; component < 3; ++component)
+        table[k][component] = uint8_t(file.at(7 + 4 * k + component));
+    return table;
+  }
+  static std::string SamplePalette(const std::string& name) {
+    std::ifstream in(std::filesystem::path(D13_SOURCE_DIR) / "data/drive_c/velmor~1" / name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A palette file whose every entry is (red, green, blue).
+  static std::string UniformPalette(uint8_t red, uint8_t green, uint8_t blue) {
+    std::string file = {'\xFD', 0, 0, 0, 0, 0, 4};
+    for (int k = 0; k < 256; ++k) file += {char(red), char(green), char(blue), 0};
+    return file;
+  }
+};
+
+TEST_F(ColourTables, CtrlPBringsBackTheStartUpColoursAtOnce) {
+  WriteFile("red.pal", UniformPalette(63, 0, 0));
+  ColourTable startUp{};
+  Check([&] { startUp = Table(); });
+  Type("pred\r");
+  Check([&] { EXPECT_EQ(Dac(100), (std::array<uint8_t, 3>{63, 0, 0})); });
+  Key('\x10');  // Ctrl+P
+  Check([&] {
+    EXPECT_EQ(Table(), startUp);
+    EXPECT_TRUE(ShowsText(0, 464, "Start-up colours", 9, 0));
+  });
+  // Twice over, and after another palette: the same start-up table.
+  Key('\x10');
+  Type("pred\r");
+  Key('\x10');
+  Check([&] { EXPECT_EQ(Table(), startUp); });
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+}
+
+TEST_F(ColourTables, PromptLooksInTheWorkingFolderThenAmongTheSamplePalettes) {
+  const std::string ramps = SamplePalette("ramps.pal"), grey = SamplePalette("grey.pal");
+  ASSERT_EQ(ramps.size(), 1031u);
+  ASSERT_EQ(grey.size(), 1031u);
+  Type("pramps\r");  // none in the working folder
+  Check([&] { EXPECT_EQ(Table(), TableOf(ramps)); });
+  Type("pGREY\r");  // names match whatever their case
+  Check([&] { EXPECT_EQ(Table(), TableOf(grey)); });
+  // One of the working folder's own comes first.
+  Then([&](platform::Machine&) { WriteFile("ramps.pal", UniformPalette(0, 63, 0)); });
+  Type("pramps\r");
+  Check([&] { EXPECT_EQ(Dac(40), (std::array<uint8_t, 3>{0, 63, 0})); });
+  // A name found nowhere, and a name with a folder, are not looked for there.
+  Type("pnone\r");
+  Check([&] { EXPECT_TRUE(ShowsText(0, 328, "File does not exist!            ")); });
+  Type("p.\\grey\r");
+  Check([&] {
+    EXPECT_TRUE(ShowsText(0, 328, "File does not exist!            "));
+    EXPECT_EQ(Dac(40), (std::array<uint8_t, 3>{0, 63, 0}));
+  });
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+  EXPECT_FALSE(Exists("grey.pal"));  // nothing copied or made in the working folder
 }
 
 TEST_F(Palette, MissingShortOrEmptyFileLeavesTheColourTable) {

@@ -14,11 +14,14 @@ using ScreenTest = testing::EditorFixture;
 
 class Screen : public ScreenTest {
  protected:
+  // Under the pointer.
   std::set<int32_t> Colours(int x1, int y1, int x2, int y2) {
-    std::set<int32_t> found;
-    for (int x = x1; x <= x2; ++x)
-      for (int y = y1; y <= y2; ++y) found.insert(Pixel(x, y));
-    return found;
+    return UnderPointer([&] {
+      std::set<int32_t> found;
+      for (int x = x1; x <= x2; ++x)
+        for (int y = y1; y <= y2; ++y) found.insert(Pixel(x, y));
+      return found;
+    });
   }
   // A text of n characters at (x, y): its cells hold only these two colours,
   // and both appear.

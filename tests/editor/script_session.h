@@ -95,7 +95,7 @@ class ScriptSession : public ::testing::Test {
     fs::create_directories(shots());
     fs::copy(fs::path(D13_SOURCE_DIR) / "data/drive_c", root_ / "drive_c",
              fs::copy_options::recursive);
-    fs::copy(fs::path(D13_SOURCE_DIR) / "data/grey.pal", work() / "grey.pal");
+    fs::copy(fs::path(D13_SOURCE_DIR) / "data/drive_c/velmor~1/grey.pal", work() / "grey.pal");
   }
   ~ScriptSession() override { fs::remove_all(root_); }
 
@@ -107,8 +107,9 @@ class ScriptSession : public ::testing::Test {
   std::vector<fs::path> RescueCopies() const {
     std::vector<fs::path> copies;
     std::error_code error;
+    // The rescue copies only: the history of replaced pictures is a folder beside them.
     for (const auto& entry : fs::directory_iterator(state() / "dravik13", error))
-      copies.push_back(entry.path());
+      if (entry.is_regular_file()) copies.push_back(entry.path());
     return copies;
   }
   Shot ShotOf(const std::string& name) const { return Shot(shots() / name); }

@@ -151,9 +151,9 @@ TEST_F(UndoRedo, PreviewsLightsHelpSavesPalettesAndToolChangesMakeNoStep) {
   KeyPass('1');  // which the tool change wipes
   ASSERT_EQ(Now(), boxed);
   CtrlZ();
-  EXPECT_EQ(state().UndoTipText.substr(0, 9), "Undo: box");
+  EXPECT_EQ(state().ConfirmationText.substr(0, 9), "Undo: box");
   CtrlZ();
-  EXPECT_EQ(state().UndoTipText.substr(0, 15), "Nothing to undo");
+  EXPECT_EQ(state().ConfirmationText.substr(0, 15), "Nothing to undo");
 }
 
 TEST_F(UndoRedo, ACommitThatChangesNoCellIsNoStep) {
@@ -164,10 +164,10 @@ TEST_F(UndoRedo, ACommitThatChangesNoCellIsNoStep) {
   Park();
   KeyPass('y');  // a uniform picture flipped is the same picture
   CtrlZ();
-  EXPECT_EQ(state().UndoTipText, "Undo: fill");
+  EXPECT_EQ(state().ConfirmationText, "Undo: fill");
   EXPECT_EQ(Cell(3, 3), 0);
   CtrlZ();
-  EXPECT_EQ(state().UndoTipText, "Nothing to undo");
+  EXPECT_EQ(state().ConfirmationText, "Nothing to undo");
 }
 
 TEST_F(UndoRedo, AStrokeThatLeavesTheGridAndComesBackIsStillOneStep) {
@@ -187,7 +187,7 @@ TEST_F(UndoRedo, AStrokeThatLeavesTheGridAndComesBackIsStillOneStep) {
   EXPECT_EQ(Cell(0, 0), 0);
   EXPECT_EQ(Cell(1, 0), 0);
   EXPECT_EQ(Cell(2, 0), 0);
-  EXPECT_EQ(state().UndoTipText, "Undo: pixel");
+  EXPECT_EQ(state().ConfirmationText, "Undo: pixel");
 }
 
 TEST_F(UndoRedo, TheTipLineSaysWhatWasUndoneAndRedone) {
@@ -217,7 +217,7 @@ TEST_F(UndoRedo, TheTipLineSaysWhatWasUndoneAndRedone) {
   EXPECT_TRUE(TipLineShows("Undo: rotate"));
   // A move brings the tool-tips back, on a cleared line.
   MoveToCell(3, 2);
-  EXPECT_EQ(state().UndoTipText, "");
+  EXPECT_EQ(state().ConfirmationText, "");
   EXPECT_TRUE(TipLineShows("The drawing grid" + std::string(28, ' ')));
 }
 
@@ -228,7 +228,7 @@ TEST_F(UndoRedo, TheKeysMeanNothingElseAndPlainZAndYStillFlipAndNothing) {
   EXPECT_EQ(Cell(0, 15), 25);
   KeyPass('z');  // and "z" does nothing
   EXPECT_EQ(Cell(0, 15), 25);
-  EXPECT_EQ(state().UndoTipText, "");
+  EXPECT_EQ(state().ConfirmationText, "");
   CtrlZ();
   EXPECT_EQ(Cell(0, 0), 25);
   EXPECT_EQ(Cell(0, 15), 0);

@@ -290,5 +290,30 @@ TEST_F(UserDay, AFifoAsTempGfxEndsTheStartAtOnce) {
   EXPECT_EQ(run.err, "temp.gfx: not a file\n");
 }
 
+// Opening cat.gfx, editing, leaving, then opening dog.gfx and leaving: the
+// edited cat, which only temp.gfx held, is kept in the history, and
+// --history names it and the folder it came from. Leaving again with the
+// same picture keeps nothing more.
+TEST_F(UserDay, TheExitKeepsTheTempGfxItReplacesInTheHistory) {
+  const std::string cat = PictureFile(16, 16, {{1, 1, 4}});
+  const std::string dog = PictureFile(16, 16, {{2, 2, 9}});
+  std::ofstream(work() / "cat.gfx", std::ios::binary) << cat;
+  std::ofstream(work() / "dog.gfx", std::ios::binary) << dog;
+  ASSERT_EQ(Run("key f\nkey q\n", "cat.gfx").status, 0);
+  ASSERT_EQ(ReadAll(work() / "temp.gfx"), Filled(16, 16, 25));
+  ASSERT_EQ(Run("key q\n", "dog.gfx").status, 0);
+  ASSERT_EQ(Run("key q\n", "dog.gfx").status, 0);
+  EXPECT_EQ(ReadAll(work() / "temp.gfx"), dog);
+  const fs::path history = state() / "dravik13/history";
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(history))
+    if (entry.path().extension() == ".gfx") kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadAll(kept[0]), Filled(16, 16, 25));
+  const Result listed = Run("", "--history");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, kept[0].string() + "  from " + fs::canonical(work()).string() + "\n");
+}
+
 }  // namespace
 }  // namespace editor

@@ -74,6 +74,10 @@ const ValidPicture kIndexedPictures[] = {
     // Bytes after the pixels move no row.
     {"bmp/plasma_13x7_8bit_trailing_bytes.bmp", 13, 7},
     {"bmp/width9_4bit_trailing_bytes.bmp", 9, 4},
+    {"bmp/plasma_13x7_8bit_40_trailing_bytes.bmp", 13, 7},
+    // Rows stored without their padding, which ImageMagick reads only padded.
+    {"bmp/plasma_13x7_8bit_unpadded.bmp", 13, 7, "bmp/plasma_13x7_8bit.bmp"},
+    {"bmp/width9_4bit_unpadded.bmp", 9, 4, "bmp/width9_4bit.bmp"},
 };
 const ValidPicture kTrueColourPictures[] = {
     {"bmp/width5_24bit.bmp", 5, 3},
@@ -197,20 +201,49 @@ TEST_F(BmpLoaderTest, ATrueColourPictureOnAn8BitScreenChangesNothing) {
   EXPECT_EQ(machine->dos().files().OpenFileCount(), 0);
 }
 
-TEST_F(BmpLoaderTest, RowsAreReadWholeWithTheirPadding) {
-  // A 24-bit row of 5 pixels is 15 bytes and 16 with its padding; the 8-bit
-  // rows of 13 take the file's 16 bytes a row.
-  for (const char* file : {"bmp/width5_24bit.bmp", "bmp/plasma_13x7_8bit.bmp"}) {
+// Each row is one read of the stride. An indexed file's stride is its pixel
+// data shared out among the rows when that is a row's length, padded (16
+// bytes for 13 pixels of 8 bits) or not (13); else (bytes after the rows:
+// 152 / 7 is 21) the padded length. A 24-bit row of 5 pixels is 15 bytes and
+// 16 with its padding.
+TEST_F(BmpLoaderTest, RowsAreReadWholeAtTheirStride) {
+  struct Case {
+    const char* file;
+    size_t rows;
+    uint16_t stride;
+  };
+  for (Case c : {Case{"bmp/width5_24bit.bmp", 3, 16}, Case{"bmp/plasma_13x7_8bit.bmp", 7, 16},
+                 Case{"bmp/plasma_13x7_8bit_unpadded.bmp", 7, 13},
+                 Case{"bmp/plasma_13x7_8bit_40_trailing_bytes.bmp", 7, 16},
+                 Case{"bmp/width9_4bit_unpadded.bmp", 4, 5}}) {
     Screen(32);
     std::vector<uint16_t> rowReads;
     machine->SetInterruptObserver([&](uint8_t vector, const platform::Cpu& in) {
-      if (vector == 0x21 && in.ah() == 0x3F && in.cx() != 54 && in.cx() != 1024)
+      if (vector == 0x21 && in.ah() == 0x3F && in.cx() != 54 && in.cx() != 1024 && in.cx() != 64)
         rowReads.push_back(in.cx());
     });
-    Load(Install(file));
+    Load(Install(c.file));
     machine->SetInterruptObserver(nullptr);
-    const size_t rows = std::string(file).find("24bit") != std::string::npos ? 3 : 7;
-    EXPECT_EQ(rowReads, std::vector<uint16_t>(rows, 16)) << file;
+    EXPECT_EQ(rowReads, std::vector<uint16_t>(c.rows, c.stride)) << c.file;
+  }
+}
+
+// One 13 by 7 picture stored three ways shows the same on every depth.
+TEST_F(BmpLoaderTest, RowsPaddedUnpaddedOrFollowedByBytesShowOnePicture) {
+  for (int16_t bits : {8, 15, 32}) {
+    std::vector<std::vector<uint32_t>> shown;
+    for (const char* file : {"bmp/plasma_13x7_8bit.bmp", "bmp/plasma_13x7_8bit_unpadded.bmp",
+                             "bmp/plasma_13x7_8bit_40_trailing_bytes.bmp"}) {
+      Screen(bits);
+      Load(Install(file), 3, 2);
+      shown.emplace_back();
+      for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 13; ++column)
+          shown.back().push_back(Stored(3 + column, 2 + row));
+      EXPECT_EQ(ChangedOutside(3, 2, 13, 7), 0) << file << " on " << bits << " bits";
+    }
+    EXPECT_EQ(shown[1], shown[0]) << "unpadded, on " << bits << " bits";
+    EXPECT_EQ(shown[2], shown[0]) << "40 bytes after the rows, on " << bits << " bits";
   }
 }
 

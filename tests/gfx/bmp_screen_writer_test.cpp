@@ -210,6 +210,58 @@ TEST_F(BmpWriterTest, ImageMagickReadsTheThirtyTwoBitPixels) {
                         {0, 0, 0}, 320, 200);
 }
 
+// The dump is the page drawn on, whichever page the display shows.
+TEST_F(BmpWriterTest, TheDumpHoldsThePageDrawnOnWhicheverIsShown) {
+  struct Case {
+    int16_t drawn, shown;
+  };
+  for (Case c : {Case{1, 0}, Case{0, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(testing::Message() << "page " << c.drawn << " drawn, " << c.shown << " shown");
+    SetMode(320, 200, 8);
+    ASSERT_GE(library->GetPageCount(), 2);
+    SetDac(1, 63, 0, 10);
+    SetDac(2, 10, 30, 50);
+    for (int16_t page = 0; page <= 2; ++page) {
+      library->SetDrawPage(page);
+      library->ClearScreen(page == c.drawn ? 1 : 3);
+    }
+    library->SetDrawPage(c.drawn);
+    library->PutPixel(0, 0, 2);
+    library->PutPixel(319, 199, 2);
+    library->ShowPage(c.shown);
+    ExpectImageMagickSees({{{0, 0}, {41, 122, 203}}, {{319, 199}, {41, 122, 203}}}, {255, 0, 41},
+                          320, 200);
+    const std::vector<uint8_t> file = FileBytes("Dravik13.bmp");
+    EXPECT_EQ(Le32(file, 18), 320u);
+    EXPECT_EQ(Le32(file, 22), 200u);
+  }
+}
+
+// An EMS image of 13 pixels a row drawn on: rows of 13 bytes padded to 16 in
+// the file (and of 39 bytes to 40 in 24 bits), so other programs read them.
+TEST_F(BmpWriterTest, AnEmsSurfaceOfAnOddWidthGivesPaddedRows) {
+  for (int16_t bits : {8, 32}) {
+    SCOPED_TRACE(bits);
+    SetMode(320, 200, bits);
+    SetDac(1, 63, 0, 10);
+    SetDac(2, 10, 30, 50);
+    services->DefineEmsImage(ems->EmsAllocate(13 * 5 * 4), 13, 5, 1);
+    ASSERT_TRUE(services->SelectEmsImage(1));
+    const int32_t back = bits == 8 ? 1 : 0x00FF0029, mark = bits == 8 ? 2 : 0x00297ACB;
+    library->ClearScreen(back);
+    library->PutPixel(12, 0, mark);
+    library->PutPixel(0, 4, mark);
+    ExpectImageMagickSees({{{12, 0}, {41, 122, 203}}, {{0, 4}, {41, 122, 203}}}, {255, 0, 41}, 13,
+                          5);
+    const std::vector<uint8_t> file = FileBytes("Dravik13.bmp");
+    const uint32_t row = bits == 8 ? 16 : 40, offset = bits == 8 ? 1078 : 54;
+    EXPECT_EQ(file.size(), offset + row * 5);
+    EXPECT_EQ(Le32(file, 18), 13u);
+    EXPECT_EQ(Le32(file, 22), 5u);
+    EXPECT_EQ(Le32(file, 34), row * 5);
+  }
+}
+
 TEST_F(BmpWriterTest, ANameWithoutADotGetsTheExtensionAfterItsBlanksGo) {
   SetMode(320, 200, 8);
   std::string savedAs;

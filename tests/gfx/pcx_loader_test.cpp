@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,43 @@ TEST_F(PcxLoaderTest, TheColourTableOfAWorkedExampleLeavingEntry0) {
   EXPECT_EQ(Dac(1), (Rgb{62, 31, 0}));
   EXPECT_EQ(Dac(2), (Rgb{2, 4, 7}));
   EXPECT_EQ(Dac(0), (Rgb{7, 8, 9}));
+}
+
+// 4.05 in single precision is 4246733 / 2^20, so the whole part of c / 4.05
+// is the q with q * 4246733 <= c * 2^20 < (q + 1) * 4246733, checked here in
+// whole numbers. A quotient rounded to single precision before its whole part
+// is taken comes out whole for 81 and 162 (20 and 40).
+TEST_F(PcxLoaderTest, EveryComponentValueGivesTheWholePartOfItsQuotientBy405) {
+  static_assert(4.05f == 4246733.0f / 1048576.0f);
+  // One pixel, then a table whose entry i is (i, i + 85, i + 170) mod 256:
+  // every value from 0 to 255 stands in some component of entries 1 to 255.
+  std::vector<uint8_t> file(128, 0);
+  file[0] = 10;  // manufacturer
+  file[3] = 8;   // bits per pixel; xmin, ymin, xmax, ymax all 0
+  file[66] = 1;  // bytes per line
+  file.push_back(1);
+  file.push_back(0x0C);
+  for (int entry = 0; entry < 256; ++entry)
+    for (int step : {0, 85, 170}) file.push_back(uint8_t(entry + step));
+  WriteFile("values.pcx", file);
+  Screen(8);
+  Load("values.pcx");
+
+  std::set<uint32_t> tried;
+  for (int entry = 1; entry < 256; ++entry) {
+    const Rgb shown = Dac(uint8_t(entry));
+    for (int c = 0; c < 3; ++c) {
+      const uint64_t value = uint8_t(entry + 85 * c), whole = shown[size_t(c)];
+      EXPECT_TRUE(whole * 4246733 <= value << 20 && value << 20 < (whole + 1) * 4246733)
+          << value << " gave " << whole;
+      tried.insert(uint32_t(value));
+    }
+  }
+  EXPECT_EQ(tried.size(), 256u);
+  EXPECT_EQ(Dac(81)[0], 19);
+  EXPECT_EQ(Dac(162)[0], 39);
+  EXPECT_EQ(Dac(255)[0], 62);
+  EXPECT_EQ(Dac(171)[1], 0);  // green 0
 }
 
 TEST_F(PcxLoaderTest, RunsCrossLineEndsAndAnEmptyRunDrawsNothing) {

@@ -107,39 +107,44 @@ TEST_F(ProgrammerCallsTest, AFailedXmsAllocationsHandleMovesNothing) {
   EXPECT_EQ(library->GetPixel(0, 0), 6);
 }
 
-// The dump's header says ScreenWidth x ScreenHeight; its rows used to follow
-// the current surface instead (a longer logical line, an EMS surface).
-TEST_F(ProgrammerCallsTest, TheDumpHoldsTheDisplayedScreenWhateverTheSurface) {
+// The dump's header once gave the display's size while its rows followed the
+// current surface (a longer logical line, an EMS surface). Both now give the
+// current surface, as wide and as high as it is.
+TEST_F(ProgrammerCallsTest, TheDumpsHeaderAndRowsAgreeOnTheCurrentSurface) {
   struct Case {
     const char* name;
     bool logicalLine, emsSurface;
+    int32_t width, height;
   };
-  for (Case c : {Case{"logical line of 1024", true, false}, Case{"EMS surface", false, true},
-                 Case{"both", true, true}}) {
+  for (Case c : {Case{"logical screen of 1024 x 600", true, false, 1024, 600},
+                 Case{"EMS surface", false, true, 32, 24}, Case{"both", true, true, 32, 24}}) {
     SCOPED_TRACE(c.name);
     Build();
     SetMode(640, 480, 8);
     if (c.logicalLine) library->SetLogicalSize(1024, 600);
-    library->ClearScreen(1);
-    library->PutPixel(0, 0, 2);      // top left of the display
-    library->PutPixel(639, 479, 3);  // bottom right
-    library->PutPixel(640, 0, 4);    // off the display to the right
+    library->ClearScreen(9);
     if (c.emsSurface) {
-      services->DefineEmsImage(ems->EmsAllocate(32 * 32), 32, 32, 1);
+      services->DefineEmsImage(ems->EmsAllocate(32 * 24), 32, 24, 1);
       ASSERT_TRUE(services->SelectEmsImage(1));
-      library->ClearScreen(9);
     }
+    const int16_t right = int16_t(c.width - 1), bottom = int16_t(c.height - 1);
+    library->ClearScreen(1);
+    library->PutPixel(0, 0, 2);
+    library->PutPixel(right, bottom, 3);
+    library->PutPixel(right, 0, 4);
     ASSERT_TRUE(services->SaveScreenBmp("screen.bmp"));
     const std::vector<uint8_t> file = FileBytes("screen.bmp");
-    ASSERT_EQ(file.size(), 1078u + 640 * 480);
-    EXPECT_EQ(Signed32(file, 18), 640);
-    EXPECT_EQ(Signed32(file, 22), 480);
-    EXPECT_EQ(Le32(file, 34), 640u * 480);
-    EXPECT_EQ(file[1078], 1);                    // bottom row first: (0, 479)
-    EXPECT_EQ(file[1078 + 639], 3);              // (639, 479)
-    EXPECT_EQ(file[1078 + 479 * 640], 2);        // (0, 0)
-    EXPECT_EQ(file[1078 + 479 * 640 + 639], 1);  // (639, 0), not the pixel beyond
-    EXPECT_EQ(library->GetScreenWidth(), c.emsSurface ? 32 : c.logicalLine ? 1024 : 640);
+    const size_t pixels = size_t(c.width) * size_t(c.height);
+    ASSERT_EQ(file.size(), 1078u + pixels);
+    EXPECT_EQ(Signed32(file, 18), c.width);
+    EXPECT_EQ(Signed32(file, 22), c.height);
+    EXPECT_EQ(Le32(file, 34), pixels);
+    const size_t top = 1078 + size_t(bottom) * size_t(c.width);  // bottom row first
+    EXPECT_EQ(file[1078], 1);
+    EXPECT_EQ(file[1078 + size_t(right)], 3);
+    EXPECT_EQ(file[top], 2);
+    EXPECT_EQ(file[top + 1], 1);
+    EXPECT_EQ(file[top + size_t(right)], 4);
   }
 }
 

@@ -86,6 +86,23 @@ TEST_F(TextOutputTest, ALoadedEightByEightFontDrawsItsOwnGlyphs) {
     }
 }
 
+// The record PrintText draws from holds 16 rows a glyph: a loaded font that
+// says 40 is drawn 16 rows high, so no glyph row comes from past the record.
+TEST_F(TextOutputTest, ALoadedFontTallerThanItsRecordIsDrawnSixteenRowsHigh) {
+  std::vector<uint8_t> record = {8, 0, 40, 0};
+  record.resize(4 + 256 * 16, 0);
+  for (int row = 0; row < 16; ++row) record[4 + 255 * 16 + row] = 0x80;  // glyph 255: a bar
+  record.resize(record.size() + 64 * 16, 0xFF);  // what the file holds past the record
+  WriteFile("tall.fnt", record);
+  ASSERT_TRUE(services->LoadFont("tall.fnt"));
+  Print(0, 0, "\xFF", 15, -1);
+  EXPECT_EQ(library->state().glyphHeight, 16);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(library->GetPixel(int16_t(x), int16_t(y)), x == 0 && y < 16 ? 15 : 5)
+          << x << "," << y;
+}
+
 TEST_F(TextOutputTest, AShortFontFileLeavesTheRestZero) {
   // Width 8, height 8, and code 0's glyph only: every other glyph is empty.
   std::vector<uint8_t> record = EightByEightFont([](int, int) -> uint8_t { return 0xFF; });

@@ -74,6 +74,22 @@ TEST_F(DemoScenesTest, TheArrowsScrollTheLogicalScreenThroughTheDisplayStart) {
   }
 }
 
+// Over the light cells of the scrolling scene the captions stand on the dark
+// background: every pixel of their lines is a letter's or the background's.
+TEST_F(DemoScenesTest, TheScrollingScenesCaptionsStandOutFromTheCells) {
+  demo.Start(Scene::kScrolling);
+  for (auto [top, characters] : {std::pair{8, 60}, {464, 20}}) {
+    int lit = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 8; x < 8 + 8 * characters; ++x) {
+        const uint8_t pixel = library.GetPixel(int16_t(x), int16_t(y));
+        ASSERT_TRUE(pixel == kTitle.index || pixel == kBackground.index) << x << "," << y;
+        lit += pixel == kTitle.index;
+      }
+    EXPECT_GT(lit, 100) << "the line at " << top;
+  }
+}
+
 TEST_F(DemoScenesTest, PagesTakeTurnsOnDisplayWithThePointerOnTheOneShown) {
   demo.Start(Scene::kPages);
   ASSERT_GE(library.GetPageCount(), 1);

@@ -13,7 +13,7 @@ mv "$work/first" "$work/moved"
 prefix=$work/moved
 
 for file in bin/dravik13 bin/gfxview bin/gfxdemo share/dravik13/drive_c/velmor~1/dravik13.txt \
-  share/dravik13/grey.pal share/dravik13/ramps.pal share/applications/dravik13.desktop \
+  share/dravik13/drive_c/velmor~1/grey.pal share/dravik13/drive_c/velmor~1/ramps.pal share/applications/dravik13.desktop \
   share/mime/packages/dravik13.xml share/man/man1/dravik13.1.gz share/man/man1/gfxview.1.gz \
   share/man/man1/gfxdemo.1.gz lib/dravik13/dravik13-window.so; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
@@ -55,7 +55,7 @@ expect_equal "gfxview --version" "$(env -u DISPLAY "$prefix/bin/gfxview" --versi
 
 # The moved prefix's own data must serve: its ramps.pal is marked (entry 31
 # magenta), and the editor's copy of it must show so.
-printf '\77\0\77' | dd of="$prefix/share/dravik13/ramps.pal" bs=1 seek=$((7 + 4 * 31)) conv=notrunc \
+printf '\77\0\77' | dd of="$prefix/share/dravik13/drive_c/velmor~1/ramps.pal" bs=1 seek=$((7 + 4 * 31)) conv=notrunc \
   status=none
 run_editor_from_menu "$prefix/bin/dravik13" "$work"
 expect_equal "the marked entry" "$(shown_entry "$work/home/Pictures/Dravik13/ramps.pal" 31)" "#FF00FF"

@@ -34,8 +34,8 @@ done
 
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for file in /usr/bin/dravik13 /usr/bin/gfxview /usr/bin/gfxdemo /usr/share/applications/dravik13.desktop \
-  /usr/share/dravik13/drive_c/velmor~1/dravik13.txt /usr/share/dravik13/grey.pal \
-  /usr/share/dravik13/ramps.pal /usr/share/mime/packages/dravik13.xml \
+  /usr/share/dravik13/drive_c/velmor~1/dravik13.txt /usr/share/dravik13/drive_c/velmor~1/grey.pal \
+  /usr/share/dravik13/drive_c/velmor~1/ramps.pal /usr/share/mime/packages/dravik13.xml \
   /usr/share/man/man1/dravik13.1.gz /usr/share/man/man1/gfxview.1.gz \
   /usr/share/icons/hicolor/16x16/apps/dravik13.png /usr/share/icons/hicolor/512x512/apps/dravik13.png \
   /usr/lib/dravik13/dravik13-window.so; do

@@ -21,7 +21,7 @@ done >>"$picture"
 
 "$prefix/bin/dravik13" "$picture" >"$work/window.out" 2>"$work/window.err" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name "Dravik 13 v2.5" | head -1) ||
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1) ||
   fail "no window: $(cat "$work/window.err")"
 expect_equal "the window module loaded" \
   "$(grep -o '/[^ ]*dravik13-window\.so' "/proc/$pid/maps" | sort -u)" \

@@ -174,5 +174,30 @@ TEST_F(DisplayTest, FortyColumnText) {
   EXPECT_EQ(frame.height, 400);
 }
 
+// Every change that shows on the screen is seen; a look with nothing new
+// between says unchanged, and so does a rendered frame.
+TEST_F(DisplayTest, TheWatchSeesEveryChangeThatShows) {
+  DisplayWatch watch;
+  SetVbeMode(0x101);
+  EXPECT_TRUE(watch.Changed(machine()));
+  const Frame first = Render();
+  EXPECT_FALSE(watch.Changed(machine()));
+  EXPECT_EQ(Render().pixels, first.pixels);
+  Poke(479 * 640 + 639, {7});  // the last displayed byte
+  EXPECT_TRUE(watch.Changed(machine()));
+  EXPECT_FALSE(watch.Changed(machine()));
+  Poke(480 * 640, {7});  // past the displayed page: nothing to see
+  EXPECT_FALSE(watch.Changed(machine()));
+  SetColor(7, 1, 2, 3);
+  EXPECT_TRUE(watch.Changed(machine()));
+  Video(0x4F07, 0, 0, 1);  // display start one line down
+  EXPECT_TRUE(watch.Changed(machine()));
+  Video(0x0003);
+  EXPECT_TRUE(watch.Changed(machine()));
+  memory().Write16(FarPtr{0xB800, 0}, 0x1E41);
+  EXPECT_TRUE(watch.Changed(machine()));
+  EXPECT_FALSE(watch.Changed(machine()));
+}
+
 }  // namespace
 }  // namespace platform::testing

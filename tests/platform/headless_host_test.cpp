@@ -100,6 +100,16 @@ TEST_F(HeadlessHostTest, AScreenshotIsTakenAtTheStartOfThePollAfterTheStepsBefor
   EXPECT_TRUE(host_->ScriptDone());
 }
 
+// As the window's close button does: the first asks, a second soon after ends the run.
+TEST_F(HeadlessHostTest, AQuitLineAsksTheProgramToLeaveAtItsPoll) {
+  Start("wait 1\nquit\nquit\n");
+  Polls(1);
+  EXPECT_FALSE(machine_.QuitRequested());
+  Polls(1);
+  EXPECT_TRUE(machine_.QuitRequested());
+  EXPECT_EQ(PollsUntilTheRunEnds(1), 1);
+}
+
 TEST_F(HeadlessHostTest, WaitZeroTakesNoPoll) {
   Start("wait 0\nwait 0\nscreenshot {}/a.bmp\n");
   Polls(1);

@@ -197,7 +197,54 @@ INSTANTIATE_TEST_SUITE_P(
                     "key alt+\\q", "move", "move 1", "move 1 2 3", "move x 2", "move 1 2px",
                     "move 32768 0", "move 0 -32769", "press", "press middle", "press left right",
                     "release up", "wait", "wait -1", "wait 4294967296", "wait 1.5", "wait 3 4",
-                    "screenshot", "screenshot   # no name"));
+                    "screenshot", "screenshot   # no name", "keycode", "keycode 61 1e",
+                    "keycode 61 1e 0 0", "keycode 100 1e 00", "keycode 0x61 1e 00",
+                    "keycode g 1e 00", "quit now"));
+
+// A step written back as a line reads as the same step: the line given, or
+// the plainest one for the same key and flags.
+struct FormatCase {
+  const char* line;
+  const char* written;
+};
+
+class ScriptFormatTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(ScriptFormatTest, WritesTheLineThatReadsAsTheSameStep) {
+  std::vector<ScriptStep> steps = StepsOf(GetParam().line);
+  ASSERT_EQ(steps.size(), 1u);
+  const std::string written = FormatScriptStep(steps[0]);
+  EXPECT_EQ(written, GetParam().written);
+  std::vector<ScriptStep> again = StepsOf(written);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].kind, steps[0].kind);
+  EXPECT_EQ(again[0].key, steps[0].key);
+  EXPECT_EQ(again[0].shiftFlags, steps[0].shiftFlags);
+  EXPECT_EQ(FormatScriptStep(again[0]), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScriptFormatTest,
+    testing::Values(
+        FormatCase{"key a", "key a"}, FormatCase{"type A", "key A"},
+        FormatCase{"key ctrl+Z", "key ctrl+z"}, FormatCase{"key ctrl+shift+z", "key ctrl+shift+z"},
+        FormatCase{"key \\#", "key \\#"}, FormatCase{"type \\\\", "key \\"},
+        FormatCase{"type !", "key !"}, FormatCase{"key space", "key space"},
+        FormatCase{"key alt+f4", "key alt+f4"}, FormatCase{"key alt+1", "key alt+1"},
+        FormatCase{"key shift+f12", "key shift+f12"}, FormatCase{"key \\r", "key enter"},
+        // A key of a desktop's layout, and 'a' with the right Shift:
+        // no name gives them.
+        FormatCase{"keycode 82 12 00", "keycode 82 12 00"},
+        FormatCase{"keycode 61 1E 01", "keycode 61 1e 01"}, FormatCase{"move 12 -3", "move 12 -3"},
+        FormatCase{"press right", "press right"}, FormatCase{"release left", "release left"},
+        FormatCase{"wait 7", "wait 7"}, FormatCase{"quit", "quit"},
+        FormatCase{"screenshot a b.bmp", "screenshot a b.bmp"}),
+    [](const testing::TestParamInfo<FormatCase>& param) {
+      std::string name;
+      for (const char* c = param.param.line; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name + "_" + std::to_string(param.index);
+    });
 
 TEST(ScriptTest, ReportsEveryBadLineAsFileColonLine) {
   ParsedScript parsed = ParseScript("jump\nwait 1\n\nwait x\n", "dir/run.script");

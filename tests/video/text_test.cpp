@@ -55,6 +55,28 @@ TEST_F(TextTest, TwoLettersCoverTheirCellsBitForBit) {
     }
 }
 
+// A text stopped at column lastX: the cells before it whole, the cell it
+// crosses up to lastX only, and nothing right of it.
+TEST_F(TextTest, TextEndsAtItsLastColumn) {
+  for (int16_t lastX : {int16_t(120), int16_t(123), int16_t(99)}) {
+    SCOPED_TRACE(lastX);
+    Start();
+    library->SelectBiosFont(1);
+    library->FillBox(90, 40, 140, 80, 7);
+    library->DrawText(100, 50, PutString(0, "ABC"), kBufferSegment, 15, 1, lastX);
+    for (int y = 48; y < 68; ++y)
+      for (int x = 98; x < 128; ++x) {
+        const bool inside = x >= 100 && x <= lastX && y >= 50 && y <= 65;
+        int32_t expected = 7;
+        if (inside) {
+          const uint8_t code = uint8_t('A' + (x - 100) / 8);
+          expected = GlyphBit(code, y - 50, (x - 100) % 8) ? 15 : 1;
+        }
+        ASSERT_EQ(library->GetPixel(int16_t(x), int16_t(y)), expected) << x << "," << y;
+      }
+  }
+}
+
 // Texts in more pairs of colours than are kept ready, each pair back again
 // after others: every text in its own colours.
 TEST_F(TextTest, TextsInTurnsOfManyColourPairs) {
@@ -153,21 +175,26 @@ TEST_F(TextTest, CellsWiderThanSixteenRepeatTheGlyph) {
     EXPECT_EQ(Screen8(column, 0), expected[column] == 'W' ? 15 : 1) << column;
 }
 
-// A record holds 16 rows a glyph: a taller height is cut to 16, so the last
-// glyph's rows never come from the bytes after the record.
-TEST_F(TextTest, AUserFontsGlyphHeightIsBoundedByItsRecord) {
-  Start();
-  std::vector<uint8_t> record = {8, 0, 40, 0};
-  record.resize(4 + 256 * 16, 0);
-  for (int row = 0; row < 16; ++row) record[4 + 255 * 16 + row] = 0x80;  // glyph 255: a bar
-  record.resize(record.size() + 64 * 16, 0xFF);  // what lies past the record
-  PutBytes(0x100, record);
-  library->SetUserFont(0x100, kBufferSegment);
-  EXPECT_EQ(library->state().glyphHeight, 16);
-  library->DrawText(0, 0, PutString(0, "\xFF"), kBufferSegment, 15, -1);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 8; ++x)
-      ASSERT_EQ(Screen8(x, y), x == 0 && y < 16 ? 15 : 0) << x << "," << y;
+// A record holds 256 glyphs of as many rows as its height says, taller than
+// 16 too; glyph c row r here is c + r, so a row from the wrong glyph shows.
+TEST_F(TextTest, AUserFontIsAsTallAsItsRecordSays) {
+  for (uint8_t height : {17, 20, 40}) {
+    SCOPED_TRACE(int(height));
+    Start();
+    std::vector<uint8_t> record = {8, 0, height, 0};
+    for (int code = 0; code < 256; ++code)
+      for (int row = 0; row < height; ++row) record.push_back(uint8_t(code + row));
+    PutBytes(0x100, record);
+    library->SetUserFont(0x100, kBufferSegment);
+    EXPECT_EQ(library->state().glyphHeight, height);
+    library->DrawText(0, 0, PutString(0, "A\xFF"), kBufferSegment, 15, 1);
+    for (int y = 0; y < height + 2; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint8_t glyphRow = uint8_t((x < 8 ? 'A' : 0xFF) + y);
+        const int expected = y >= height ? 0 : (glyphRow & (0x80 >> (x % 8))) ? 15 : 1;
+        ASSERT_EQ(Screen8(x, y), expected) << x << "," << y;
+      }
+  }
 }
 
 TEST_F(TextTest, TextAcrossABankEndMatchesTextInOneBank) {

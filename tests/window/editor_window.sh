@@ -81,14 +81,7 @@ printf 'move 600 300\nwait 5\nscreenshot %s\nkey q\n' "$work/headless.bmp" >"$wo
   >"$work/headless.out" 2>&1 || fail "the headless run failed: $(cat "$work/headless.out")"
 
 start_xvfb "${screen}x24"
-if [ "$desktop" = wm ]; then
-  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
-fi
+if [ "$desktop" = wm ]; then start_window_manager; fi
 
 cd "$work/window"
 start_program "$editor"
@@ -127,6 +120,17 @@ if [ "$desktop" = wm ]; then
   wait_until 10 eval 'read_geometry; ((width > 700))' || fail "the window was not maximised"
   sleep 0.5
   check_picture maximised
+  # Alt+Enter from the maximised window comes back to it, still maximised.
+  maximised="$x,$y ${width}x$height"
+  focus_window
+  xdotool key --clearmodifiers alt+Return
+  wait_for_geometry "0,0 $screen"
+  focus_window
+  xdotool key --clearmodifiers alt+Return
+  wait_for_geometry "$maximised"
+  xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT ||
+    fail "after Alt+Enter twice the window is no longer maximised"
+  check_picture maximised_again
 else
   xdotool windowmove --sync "$window" 0 0
   xdotool windowsize --sync "$window" "$screen_width" "$screen_height"

@@ -6,12 +6,7 @@
 program=$1
 source "$(dirname "$0")/window_session.sh"
 
-mkdir "$work/pictures"
-cd "$work/pictures"
-{
-  printf 'Dravik version 2.5\r\n 16  16 \r\n'
-  for _ in $(seq 289); do printf ' 0 \r\n'; done
-} >temp.gfx
+start_in_pictures_folder
 
 start_xvfb
 DRAVIK13_SCALE=1 start_program "$program"

@@ -55,13 +55,38 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
+# A window manager (openbox) on the X server, until the test ends; skips
+# the test when none is installed.
+start_window_manager() {
+  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+  # Openbox announces itself before it manages windows; a window mapped in
+  # between is never mapped, and SDL waits for that for ever.
+  sleep 1
+}
+
+# start_in_pictures_folder: the current folder becomes $work/pictures, holding
+# an empty 16 x 16 temp.gfx for the editor to start with.
+start_in_pictures_folder() {
+  mkdir "$work/pictures"
+  cd "$work/pictures"
+  {
+    printf 'Dravik version 2.5\r\n 16  16 \r\n'
+    for _ in $(seq 289); do printf ' 0 \r\n'; done
+  } >temp.gfx
+}
+
 # start_program PROGRAM [ARGS...]: the program in its window; sets $window.
 start_program() {
   export DRAVIK13_FRAME_LOG="$work/frames.log"
   : >"$DRAVIK13_FRAME_LOG"
   "$@" >"$work/program.out" 2>"$work/program.err" &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Dravik 13 v2\.5$' | head -n1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
     fail "no window appeared: $(cat "$work/program.err")"
 }
 
@@ -85,6 +110,16 @@ wait_for_quiet_screen() {
     sleep 0.5
   done
   fail "the screen never settled"
+}
+
+# Starts openbox on the X server and waits until it manages the desktop.
+start_window_manager() {
+  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 focus_window() {

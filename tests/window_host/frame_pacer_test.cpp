@@ -65,12 +65,38 @@ TEST_F(FramePacerTest, AnIdleProgramThatAnimatesKeepsTheFrameRate) {
   EXPECT_TRUE(pacer.PresentDue(idle + 16ms));
 }
 
-TEST_F(FramePacerTest, InputBringsTheNextFrameWithinAFrame) {
+TEST_F(FramePacerTest, InputIsAnsweredByTheFirstChangeOfTheScreen) {
   Clock::time_point idle = start + FramePacer::kIdleAfter;
   pacer.NoteFrame(idle, false);
   pacer.NoteInput(idle + 5ms);
   EXPECT_FALSE(pacer.Idle(idle + 5ms));
-  EXPECT_TRUE(pacer.PresentDue(idle + 21ms));
+  // The program has not drawn yet: every poll looks again.
+  EXPECT_TRUE(pacer.PresentDue(idle + 5ms));
+  pacer.NoteFrame(idle + 5ms, false);
+  EXPECT_TRUE(pacer.PresentDue(idle + 6ms));
+  pacer.NoteFrame(idle + 6ms, true);
+  // Answered: the next frame at the display's rate.
+  EXPECT_FALSE(pacer.PresentDue(idle + 21ms));
+  EXPECT_TRUE(pacer.PresentDue(idle + 22ms));
+}
+
+TEST_F(FramePacerTest, AnInputNeverAnsweredLooksForAFrameOnly) {
+  Clock::time_point idle = start + FramePacer::kIdleAfter;
+  pacer.NoteFrame(idle, false);
+  pacer.NoteInput(idle + 5ms);
+  pacer.NoteFrame(idle + 21ms, false);
+  EXPECT_FALSE(pacer.PresentDue(idle + 22ms));
+}
+
+TEST_F(FramePacerTest, InputFasterThanTheDisplayGetsTheDisplaysRate) {
+  pacer.NoteFrame(start, true);
+  pacer.NoteInput(start + 4ms);
+  EXPECT_FALSE(pacer.PresentDue(start + 15ms));
+  EXPECT_TRUE(pacer.PresentDue(start + 16ms));
+  pacer.NoteFrame(start + 16ms, true);
+  pacer.NoteInput(start + 17ms);
+  EXPECT_FALSE(pacer.PresentDue(start + 31ms));
+  EXPECT_TRUE(pacer.PresentDue(start + 32ms));
 }
 
 TEST_F(FramePacerTest, WhileInputComesAnUnchangedScreenIsStillLookedAtEveryFrame) {

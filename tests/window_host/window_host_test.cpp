@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -31,7 +35,7 @@ class WindowHostTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("DRAVIK13_SCALE", "2", 1);
     ASSERT_TRUE(WindowDisplayAvailable());
-    host = MakeWindowHost();
+    host = MakeWindowHost("window host test");
     machine = std::make_unique<Machine>(MachineConfig{}, host.get());
     Call(0x10, 0x0013);  // 320 x 200, shown twice the size: a 640 x 400 window
     Call(0x33, 0x0000);
@@ -137,24 +141,22 @@ TEST_F(WindowHostTest, AClickThatCameAndWentBetweenPassesStillLastsAPass) {
   PushButton(SDL_BUTTON_LEFT, false, 20, 20);
   PushButton(SDL_BUTTON_RIGHT, true, 20, 20);
   PushButton(SDL_BUTTON_RIGHT, false, 20, 20);
-  // A pass that reads a key polls twice; every state stands for both.
-  Poll();
-  EXPECT_EQ(Mouse(), (MouseState{1, 10, 10}));
-  Poll();
-  EXPECT_EQ(Mouse(), (MouseState{1, 10, 10}));
-  Poll(), Poll();
+  Poll();  // first the pointer comes to where the click was
   EXPECT_EQ(Mouse(), (MouseState{0, 10, 10}));
-  Poll(), Poll();
-  EXPECT_EQ(Mouse(), (MouseState{2, 10, 10}));
-  Poll(), Poll();
-  EXPECT_EQ(Mouse(), (MouseState{0, 10, 10}));
+  // A pass that reads a key polls twice; every button state stands for both.
+  for (uint16_t buttons : {1, 0, 2, 0}) {
+    Poll();
+    EXPECT_EQ(Mouse(), (MouseState{buttons, 10, 10}));
+    Poll();
+    EXPECT_EQ(Mouse(), (MouseState{buttons, 10, 10}));
+  }
 }
 
 TEST_F(WindowHostTest, AKeyTypedAfterAClickWaitsForTheClick) {
   PushButton(SDL_BUTTON_LEFT, true, 20, 20);
   PushButton(SDL_BUTTON_LEFT, false, 20, 20);
   PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-  Poll();
+  Poll(), Poll();
   EXPECT_EQ(Mouse().buttons, 1);
   EXPECT_EQ(TakeKey(), std::nullopt);  // the button is still down for the program
   Poll(), Poll();
@@ -173,6 +175,37 @@ TEST_F(WindowHostTest, ClosingTheWindowAsksOnceAndEndsOnTheSecondTime) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status(), kExitHost);
   }
+}
+
+// The session's input as the headless script that gives it at the same
+// polls: every step, the polls between them as waits.
+TEST_F(WindowHostTest, ARecordedSessionIsTheScriptOfItsSteps) {
+  const std::string file =
+      ::testing::TempDir() + "window_host_record_" + std::to_string(getpid()) + ".script";
+  setenv("DRAVIK13_RECORD", file.c_str(), 1);
+  machine.reset();
+  host = MakeWindowHost("window host test");
+  unsetenv("DRAVIK13_RECORD");
+  machine = std::make_unique<Machine>(MachineConfig{}, host.get());
+  Call(0x10, 0x0013);
+  Poll();
+  PushMotion(101, 51);
+  PushButton(SDL_BUTTON_LEFT, true, 101, 51);
+  PushButton(SDL_BUTTON_LEFT, false, 101, 51);
+  Poll(), Poll(), Poll(), Poll(), Poll();
+  PushKey(SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL);
+  Poll();
+  EXPECT_EQ(TakeKey(), (Key{0x1A, 0x2C}));  // the look and the take wait for it: no wait
+  PushQuit();
+  Poll();
+  host.reset();
+  std::ifstream in(file);
+  std::string line, lines;
+  while (std::getline(in, line))
+    if (line[0] != '#') lines += line + "\n";
+  std::remove(file.c_str());
+  EXPECT_EQ(lines,
+            "wait 1\nmove 50 25\npress left\nwait 1\nrelease left\nwait 1\nkey ctrl+z\nquit\n");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ editor=$(realpath "${1:-$here/build/apps/dravik13}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cp "$here/data/ramps.pal" "$work/"
+cp "$here/data/drive_c/velmor~1/ramps.pal" "$work/"
 python3 "$here/tools/icon/draw_icon.py" >"$work/draw.script"
 (cd "$work" && DRAVIK13_HOST=headless DRAVIK13_SCRIPT=draw.script DRAVIK13_DRIVE_C="$here/data/drive_c" \
   "$editor" >/dev/null)

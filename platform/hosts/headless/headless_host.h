@@ -5,7 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/headless/script.h"
-#include "platform/quit_signal.h"
+#include "platform/hosts/step_delivery.h"
 
 namespace platform {
 
@@ -15,13 +15,10 @@ namespace platform {
 // At each poll the host first takes the screenshots that come next in the
 // script (they use no poll, so a screenshot shows everything the program did
 // after the input before it), then performs one input step: a key, a mouse
-// move, a button change, or one poll of a wait. The following step waits for
-// the next poll, and while a key the script gave is still unread in the
-// keyboard buffer, the whole script waits for the program to read it: a pass
-// that peeks and then takes a key polls twice, and without the pause a long
-// `type` would overflow the buffer and a click typed after a hotkey would
-// reach the same pass as the hotkey. A key left unread for kIdlePollLimit
-// polls no longer holds the script up. Once the script has run out, the program has kIdlePollLimit
+// move, a button change, a quit request, or one poll of a wait. The following
+// step waits for the next poll, and while a key the script gave is still
+// unread the whole script waits for the program to read it (StepDelivery
+// says why and for how long). Once the script has run out, the program has kIdlePollLimit
 // more polls to end by itself; the next ends the run with kExitHost, as does a
 // screenshot that cannot be written. SIGINT and SIGTERM reach the program as
 // quit requests at its next poll. Messages go to `diagnostics`.
@@ -38,21 +35,15 @@ class HeadlessHost : public Host {
   bool ScriptDone() const { return next_ == script_.steps.size(); }
 
  private:
-  bool WaitingForKeyToBeRead(Machine& machine);
   void TakeScreenshot(const Machine& machine, const ScriptStep& step);
-  void Perform(Machine& machine, const ScriptStep& step);
   [[noreturn]] void Fail(const std::string& message);
 
   Script script_;
   std::ostream& diagnostics_;
-  QuitRequests quitRequests_;
+  StepDelivery delivery_;
   size_t next_ = 0;           // the step the next poll begins with
   uint32_t waitLeft_ = 0;     // polls still to pass in the current wait
   bool waitStarted_ = false;  // the current wait step has counted its polls in waitLeft_
-  uint16_t buttons_ = 0;
-  uint8_t heldModifiers_ = 0;  // the shift flags of the modifiers `down` holds
-  bool keyUnread_ = false;     // the last key step's key may still be in the buffer
-  uint32_t keyWaitPolls_ = 0;  // polls the script has waited for it
   uint64_t polls_ = 0;
   uint32_t idlePolls_ = 0;  // polls since the script ran out
 };

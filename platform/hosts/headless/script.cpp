@@ -44,12 +44,21 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 template <typename Number>
-std::optional<Number> ParseNumber(std::string_view word) {
+std::optional<Number> ParseNumber(std::string_view word, int base = 10) {
   Number value{};
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
   if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
   return value;
 }
+
+// The modifier keys, which go down and up without typing anything.
+struct ModifierKey {
+  std::string_view name;
+  uint8_t makeCode;
+  uint8_t shiftFlag;
+};
+constexpr ModifierKey kModifierKeys[] = {
+    {"shift", 0x2A, 0x02}, {"ctrl", 0x1D, 0x04}, {"alt", 0x38, 0x08}};
 
 // Parses one line into `steps`; gives the error message for a bad line.
 class LineParser {
@@ -64,10 +73,13 @@ class LineParser {
     if (command == "move") return Move(rest);
     if (command == "press") return Button(Kind::Press, rest);
     if (command == "release") return Button(Kind::Release, rest);
+    if (command == "keycode") return RawKey(rest);
     if (command == "wait") return Wait(rest);
+    if (command == "quit") return Quit(rest);
     if (command == "screenshot") return Screenshot(rest);
     return "unknown command '" + std::string(command) +
-           "' (expected type, key, down, up, move, press, release, wait or screenshot)";
+           "' (expected type, key, keycode, down, up, move, press, release, wait, quit or "
+           "screenshot)";
   }
 
  private:
@@ -148,15 +160,6 @@ class LineParser {
     return held;
   }
 
-  // The modifier keys, which go down and up without typing anything.
-  struct ModifierKey {
-    std::string_view name;
-    uint8_t makeCode;
-    uint8_t shiftFlag;
-  };
-  static constexpr ModifierKey kModifierKeys[] = {
-      {"shift", 0x2A, 0x02}, {"ctrl", 0x1D, 0x04}, {"alt", 0x38, 0x08}};
-
   // The keyboard's make code of a key the BIOS gives another code: F11, F12.
   static uint8_t MakeCodeOf(KeyCode key) {
     if (key.scan == 0x85) return 0x57;
@@ -206,6 +209,23 @@ class LineParser {
       return "unknown key '" + written + "'";
     }
     AddKey(*key, held);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> RawKey(std::string_view rest) {
+    std::optional<uint8_t> bytes[3];
+    for (std::optional<uint8_t>& byte : bytes) byte = ParseNumber<uint8_t>(NextWord(rest), 16);
+    if (!bytes[0] || !bytes[1] || !bytes[2] || !rest.empty())
+      return "keycode takes three hexadecimal bytes: keycode CHARACTER SCAN FLAGS";
+    ScriptStep& step = Add(Kind::Key);
+    step.key = KeyCode{*bytes[0], *bytes[1]};
+    step.shiftFlags = *bytes[2];
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Quit(std::string_view rest) {
+    if (!rest.empty()) return "quit takes nothing after it";
+    Add(Kind::Quit);
     return std::nullopt;
   }
 
@@ -273,6 +293,79 @@ ParsedScript ParseScript(std::string_view text, std::string name) {
 
 std::string FormatScriptError(const std::string& name, const ScriptError& error) {
   return name + ":" + std::to_string(error.line) + ": " + error.message;
+}
+
+namespace {
+
+// Every way of naming a key on a key line: the characters (those typed
+// without Shift first, so that ctrl+z and alt+1 are written rather than
+// ctrl+Z and alt+!), then the names.
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  for (bool shifted : {false, true})
+    for (char c = '!'; c <= '~'; ++c)
+      if (TypedWithShift(c) == shifted) names.push_back(c == '#' ? "\\#" : std::string(1, c));
+  for (std::string_view name : kKeyNames) names.emplace_back(name);
+  return names;
+}
+
+// The key line that gives exactly this key with these flags, if one does.
+std::optional<std::string> NamedKeyLine(KeyCode key, uint8_t shiftFlags) {
+  static const std::vector<std::string> names = KeyNames();
+  for (std::string_view held : {"", "shift+", "ctrl+", "alt+", "ctrl+shift+", "alt+shift+"}) {
+    for (const std::string& name : names) {
+      const std::string line = "key " + std::string(held) + name;
+      ParsedScript parsed = ParseScript(line, "");
+      if (!parsed.errors.empty() || parsed.script.steps.size() != 1) continue;
+      const ScriptStep& step = parsed.script.steps.front();
+      if (step.key == key && step.shiftFlags == shiftFlags) return line;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Hex(uint8_t byte) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return {kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+const char* ButtonName(uint16_t button) { return button == 2 ? "right" : "left"; }
+
+// "down left", "up shift": a held key by the name its line gave it.
+std::string HeldKeyLine(const ScriptStep& step) {
+  const std::string command = step.kind == Kind::KeyDown ? "down " : "up ";
+  for (const ModifierKey& modifier : kModifierKeys)
+    if (step.shiftFlags == modifier.shiftFlag) return command + std::string(modifier.name);
+  std::optional<std::string> line = NamedKeyLine(step.key, 0);
+  if (line && line->rfind("key ", 0) == 0) return command + line->substr(4);
+  return "wait 0";
+}
+
+}  // namespace
+
+std::string FormatScriptStep(const ScriptStep& step) {
+  switch (step.kind) {
+    case Kind::Key:
+      if (std::optional<std::string> line = NamedKeyLine(step.key, step.shiftFlags)) return *line;
+      return "keycode " + Hex(step.key.ascii) + " " + Hex(step.key.scan) + " " +
+             Hex(step.shiftFlags);
+    case Kind::Move:
+      return "move " + std::to_string(step.x) + " " + std::to_string(step.y);
+    case Kind::Press:
+      return std::string("press ") + ButtonName(step.button);
+    case Kind::Release:
+      return std::string("release ") + ButtonName(step.button);
+    case Kind::Wait:
+      return "wait " + std::to_string(step.polls);
+    case Kind::Quit:
+      return "quit";
+    case Kind::Screenshot:
+      return "screenshot " + step.file;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      return HeldKeyLine(step);
+  }
+  return {};
 }
 
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics) {

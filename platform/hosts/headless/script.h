@@ -19,6 +19,10 @@ namespace platform {
 //   key NAME          one key: a single character or a name (see KeyNamed),
 //                     after any of ctrl+, shift+, alt+ for the keys held with
 //                     it (key ctrl+shift+z), delivered as KeyWithModifiers says
+//   keycode A S F     one key as the keyboard buffer holds it: character A,
+//                     scan code S and the shift flags F held with it, each a
+//                     hexadecimal byte (for keys no name gives, as a
+//                     desktop's layout types them)
 //   down NAME         a key goes down and stays down: its make code reaches port
 //                     60h and interrupt 9, and it types once (a key named as
 //                     for `key`, without modifiers; or shift, ctrl, alt,
@@ -27,12 +31,14 @@ namespace platform {
 //   move X Y          the mouse moves to screen pixel (X, Y)
 //   press left|right, release left|right
 //   wait N            N polls pass with no input
+//   quit              the program is asked to leave, as a window's close
+//                     button or SIGTERM asks it
 //   screenshot FILE   what the display shows, as a 24-bit BMP
 //
 // A '#' at the start of a line or after a blank begins a comment; blank lines
 // are skipped. `type` is expanded here into one Key step per character.
 struct ScriptStep {
-  enum class Kind { Key, Move, Press, Release, Wait, Screenshot, KeyDown, KeyUp };
+  enum class Kind { Key, Move, Press, Release, Wait, Quit, Screenshot, KeyDown, KeyUp };
   Kind kind = Kind::Wait;
   int line = 0;            // where it was written, for messages
   KeyCode key;             // Key
@@ -64,6 +70,10 @@ ParsedScript ParseScript(std::string_view text, std::string name);
 
 // "NAME:LINE: message"
 std::string FormatScriptError(const std::string& name, const ScriptError& error);
+
+// The line that gives `step` (its `line` aside): a key by its name where one
+// gives exactly its code and shift flags, otherwise as a keycode line.
+std::string FormatScriptStep(const ScriptStep& step);
 
 // Reads and checks the whole script file; on any error writes every bad line
 // to `diagnostics` and gives nothing.

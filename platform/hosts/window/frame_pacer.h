@@ -10,7 +10,11 @@ namespace platform::window {
 // next frame is due. While an idle program leaves the screen as it is, the
 // screen is looked at only every kIdleLook, so an idle program costs next to
 // nothing; a program that animates by itself keeps the display's rate. Input
-// ends idleness at once and brings the next frame within one frame's time.
+// ends idleness at once, and its answer goes out as soon as the screen shows
+// it: from the input on, for one frame's time, every poll looks at the
+// screen and presents the first change, unless a frame went out less than a
+// frame ago (then the answer waits for that frame's time to end), so input
+// arriving faster than the display still gets frames at the display's rate.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -34,6 +38,8 @@ class FramePacer {
   Clock::duration frameInterval_;
   Clock::time_point nextPresent_;
   Clock::time_point lastInput_;
+  Clock::time_point lastChange_;    // the last frame that showed something new
+  Clock::time_point answerBefore_;  // input waits for its answer until then
 };
 
 }  // namespace platform::window

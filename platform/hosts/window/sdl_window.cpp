@@ -1,6 +1,7 @@
 #include "platform/hosts/window/sdl_window.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -8,9 +9,18 @@
 namespace platform::window {
 namespace {
 
-constexpr char kTitle[] = "Dravik 13 v2.5";
 // Until the program sets a mode the window is sized for the text screen.
 constexpr Size kFirstPicture{640, 400};
+
+// Titles are UTF-8 ("cat.gfx (16×16) — Dravik 13"). The desktop's library
+// hands a title to the window manager through the C library's character
+// type, which is 7-bit until a program sets it, and then drops every title
+// that is not plain ASCII: the window takes UTF-8 characters.
+void UseUtf8Characters() {
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  if (now && (std::strstr(now, "UTF-8") || std::strstr(now, "utf8"))) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 std::runtime_error SdlFailure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -38,47 +48,52 @@ WindowFrame FrameOf(SDL_Window* window) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(std::optional<int> scale) : fixedScale_(scale), picture_(kFirstPicture) {
+SdlWindow::SdlWindow(std::optional<int> scale, std::string_view title)
+    : fixedScale_(scale), picture_(kFirstPicture) {
   const Rect usable = UsableArea(nullptr);
   const int factor =
       fixedScale_ ? *fixedScale_ : FittingScale(picture_, {usable.width, usable.height});
   const Size size{picture_.width * factor, picture_.height * factor};
   const Point at = PlaceWindow(size, usable, WindowFrame{});
-  window_ = SDL_CreateWindow(kTitle, at.x, at.y, size.width, size.height, SDL_WINDOW_RESIZABLE);
+  UseUtf8Characters();
+  window_ = SDL_CreateWindow(std::string(title).c_str(), at.x, at.y, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE);
   if (!window_) throw SdlFailure("cannot open a window");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  // On X the window's pixels are shared memory, never a 3-D renderer's:
+  // SDL would otherwise start one only to find out whether it is fast.
+  // Other desktops give SDL no pixels of their own; it draws them with the
+  // renderer it likes best.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!SDL_GetWindowSurface(window_)) {
+    const std::runtime_error failure = SdlFailure("cannot draw in the window");
     SDL_DestroyWindow(window_);
-    throw SdlFailure("cannot draw in the window");
+    throw failure;
   }
   SDL_ShowWindow(window_);
 }
 
-SdlWindow::~SdlWindow() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
-}
+SdlWindow::~SdlWindow() { SDL_DestroyWindow(window_); }
 
 bool SdlWindow::Show(const Frame& frame) {
   bool empty = frame.width <= 0 || frame.height <= 0 ||
                frame.pixels.size() < size_t(frame.width) * size_t(frame.height);
-  Size picture = empty ? picture_ : Size{frame.width, frame.height};
   if (empty) {
     if (!stale_ && shownPixels_.empty()) return false;
     shownPixels_.clear();
-  } else {
-    bool same = picture == picture_ && shownPixels_.size() == frame.pixels.size() &&
-                std::memcmp(shownPixels_.data(), frame.pixels.data(),
-                            frame.pixels.size() * sizeof(uint32_t)) == 0;
-    if (same && !stale_) return false;
-    if (picture != picture_) FitWindowTo(picture);
-    UploadPicture(frame);
-    shownPixels_ = frame.pixels;
+    Present(frame, std::nullopt);
+    return true;
   }
-  Present();
-  stale_ = false;
+  const Size picture{frame.width, frame.height};
+  std::optional<RowSpan> rows = RowSpan{0, frame.height};
+  if (picture == picture_ && !stale_) {
+    rows = ChangedRows(shownPixels_, frame.pixels, frame.width);
+    if (!rows) return false;
+  }
+  if (picture != picture_) FitWindowTo(picture);
+  shownPixels_.assign(frame.pixels.begin(), frame.pixels.end());
+  Present(frame, rows);
   return true;
 }
 
@@ -108,30 +123,51 @@ void SdlWindow::FitWindowTo(Size picture) {
   }
 }
 
-void SdlWindow::UploadPicture(const Frame& frame) {
-  Size size{frame.width, frame.height};
-  if (!texture_ || textureSize_ != size) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // 0x00RRGGBB in a 32-bit word, as the frame holds it.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 size.width, size.height);
-    textureSize_ = texture_ ? size : Size{};
+// `rows` of the picture changed; nothing: the screen shows black.
+void SdlWindow::Present(const Frame& frame, std::optional<RowSpan> rows) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;  // stays stale: the next frame tries again
+  const Size output{surface->w, surface->h};
+  const bool whole = stale_ || output != output_ || !rows;
+  output_ = output;
+  const Rect placed = PlacePicture(picture_, output);
+  RowSpan outputRows = {0, output.height};
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  } else {
+    outputRows = OutputRowsOf(*rows, picture_.height, placed);
   }
-  if (texture_)
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * int(sizeof(uint32_t)));
+  if (rows) Draw(surface, frame, outputRows);
+  const SDL_Rect changed{0, outputRows.first, output.width, outputRows.end - outputRows.first};
+  if (SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0) stale_ = false;
 }
 
-void SdlWindow::Present() {
-  Size output;
-  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-  placed_ = PlacePicture(picture_, output);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ && !shownPixels_.empty()) {
-    SDL_Rect target{placed_.x, placed_.y, placed_.width, placed_.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+void SdlWindow::Draw(SDL_Surface* surface, const Frame& frame, RowSpan outputRows) {
+  const Rect placed = PlacePicture(picture_, output_);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    // The window's pixels are laid out as the frame's: drawn in place.
+    ScalePicture(frame, placed, outputRows,
+                 {reinterpret_cast<uint32_t*>(pixels), surface->pitch / 4, output_});
+  } else {
+    const int rows = outputRows.end - outputRows.first;
+    staging_.assign(size_t(output_.width) * size_t(std::max(rows, 0)), 0);
+    Rect inStaging = placed;
+    inStaging.y -= outputRows.first;
+    ScalePicture(frame, inStaging, {0, rows},
+                 {staging_.data(), output_.width, {output_.width, rows}});
+    SDL_ConvertPixels(output_.width, rows, SDL_PIXELFORMAT_RGB888, staging_.data(),
+                      output_.width * 4, surface->format->format,
+                      pixels + size_t(outputRows.first) * size_t(surface->pitch), surface->pitch);
   }
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+Size SdlWindow::OutputSize() const {
+  Size size;
+  SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+  return size;
 }
 
 void SdlWindow::OnWindowEvent(const SDL_WindowEvent& event) {
@@ -161,6 +197,7 @@ void SdlWindow::ToggleFullScreen() {
     case FullScreen::kNo:
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+      wasMaximised_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
       if (WindowManagerRuns()) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         fullScreen_ = FullScreen::kByWindowManager;
@@ -176,6 +213,14 @@ void SdlWindow::ToggleFullScreen() {
       return;
     case FullScreen::kByWindowManager:
       SDL_SetWindowFullscreen(window_, 0);
+      // The window manager keeps a maximised window's place and size; set
+      // by hand they would make it an ordinary window, placed by its
+      // picture's corner rather than its frame's.
+      if (wasMaximised_) {
+        SDL_MaximizeWindow(window_);
+        fullScreen_ = FullScreen::kNo;
+        return;
+      }
       break;
     case FullScreen::kByWindow:
       SDL_SetWindowBordered(window_, SDL_TRUE);
@@ -200,12 +245,11 @@ bool SdlWindow::WindowManagerRuns() const {
 }
 
 Point SdlWindow::PicturePixelAt(int x, int y) const {
-  // Mouse positions come in window units, which differ from the renderer's
+  // Mouse positions come in window units, which differ from the window's
   // pixels on a high-density desktop.
   int windowWidth = 1, windowHeight = 1;
-  Size output;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+  const Size output = OutputSize();
   double across = windowWidth > 0 ? double(output.width) / windowWidth : 1.0;
   double down = windowHeight > 0 ? double(output.height) / windowHeight : 1.0;
   Rect placed = PlacePicture(picture_, output);
@@ -214,9 +258,8 @@ Point SdlWindow::PicturePixelAt(int x, int y) const {
 
 void SdlWindow::TrackPointer(int x, int y) {
   int windowWidth = 1, windowHeight = 1;
-  Size output;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+  const Size output = OutputSize();
   Rect placed = PlacePicture(picture_, output);
   int px = windowWidth > 0 ? int(int64_t(x) * output.width / windowWidth) : x;
   int py = windowHeight > 0 ? int(int64_t(y) * output.height / windowHeight) : y;

@@ -11,10 +11,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/hosts/script_recorder.h"
+#include "platform/hosts/step_delivery.h"
 #include "platform/hosts/window/frame_log.h"
 #include "platform/hosts/window/frame_pacer.h"
+#include "platform/hosts/window/input_queue.h"
 #include "platform/hosts/window/key_translation.h"
-#include "platform/hosts/window/mouse_steps.h"
 #include "platform/hosts/window/sdl_window.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -29,7 +31,7 @@ using Clock = FramePacer::Clock;
 
 constexpr int kLargestScale = 32;
 constexpr uint16_t kLeftButton = 1, kRightButton = 2;
-constexpr int kPollsPerMouseStep = 2;
+constexpr int kPollsPerButtonStep = 2;
 
 std::optional<int> ScaleFromEnvironment() {
   const char* text = std::getenv("DRAVIK13_SCALE");
@@ -42,13 +44,24 @@ std::optional<int> ScaleFromEnvironment() {
   return std::nullopt;
 }
 
+// Only the desktops the environment names are tried, so that a display
+// that cannot be reached is not stood in for by an invisible one (SDL's
+// last resort draws off screen) and no other desktop's library complains on
+// the way. SDL_VIDEODRIVER, when set, chooses for itself.
+void OfferNamedDesktopsOnly() {
+  std::string drivers;
+  if (std::getenv("DISPLAY")) drivers = "x11";
+  if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // SDL's video subsystem for as long as a window host lives.
 class SdlVideo {
  public:
   SdlVideo() {
+    OfferNamedDesktopsOnly();
     // The launcher counts SIGINT and SIGTERM itself; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -62,31 +75,21 @@ class SdlVideo {
 
 class WindowHost final : public Host {
  public:
-  WindowHost()
-      : window_(ScaleFromEnvironment()),
+  explicit WindowHost(std::string_view title)
+      : window_(ScaleFromEnvironment(), title),
         pacer_(window_.RefreshInterval(), Clock::now()),
-        frameLog_(std::getenv("DRAVIK13_FRAME_LOG")) {
+        frameLog_(std::getenv("DRAVIK13_FRAME_LOG")),
+        recorder_(RecorderFromEnvironment()) {
     SDL_StartTextInput();
   }
 
-  void OnKeyboardPoll(Machine& machine) override {
-    if (pacer_.Idle(Clock::now()) && mouse_.empty())
-      WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
-    TakeEvents(machine);
-    DeliverHeldKeys(machine);
-    DeliverMouseStep(machine);
-    PresentIfDue(machine);
-  }
+  void OnKeyboardPoll(Machine& machine) override { Poll(machine, false); }
 
+  // Each turn is one poll, as the headless host counts them, so that a
+  // recorded session replays with its steps at the same polls.
   void WaitForKey(Machine& machine) override {
-    for (;;) {
-      PresentIfDue(machine);
-      if (machine.keyboard().HasKey()) return;
-      if (mouse_.empty()) WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
-      TakeEvents(machine);
-      DeliverHeldKeys(machine);
-      DeliverMouseStep(machine);
-    }
+    do Poll(machine, true);
+    while (!machine.keyboard().HasKey());
   }
 
   void SetTitle(std::string_view title) override { window_.SetTitle(title); }
@@ -103,6 +106,22 @@ class WindowHost final : public Host {
   }
 
  private:
+  static std::optional<ScriptRecorder> RecorderFromEnvironment() {
+    const char* file = std::getenv("DRAVIK13_RECORD");
+    if (!file || !*file) return std::nullopt;
+    return std::optional<ScriptRecorder>(std::in_place, file);
+  }
+
+  // A program waiting for a key rests until input comes or a frame is due;
+  // one that only looks rests once it is idle (FramePacer).
+  void Poll(Machine& machine, bool waitingForKey) {
+    if (input_.empty() && spacingPolls_ == 0 && (waitingForKey || pacer_.Idle(Clock::now())))
+      WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
+    TakeEvents(machine);
+    DeliverStep(machine);
+    PresentIfDue(machine);
+  }
+
   void WaitForEvent(Machine& machine, Clock::duration longest) {
     auto ms = std::chrono::ceil<std::chrono::milliseconds>(longest).count();
     SDL_Event event;
@@ -112,14 +131,14 @@ class WindowHost final : public Host {
   void TakeEvents(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(machine, event);
-    quit_.TakeSignals(machine, Clock::now());
   }
 
   void Handle(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
         closeAsked_ = true;
-        quit_.Request(machine, Clock::now());
+        input_.Quit();
+        pacer_.NoteInput(Clock::now());
         break;
       case SDL_WINDOWEVENT:
         window_.OnWindowEvent(event.window);
@@ -136,7 +155,7 @@ class WindowHost final : public Host {
         // The letter of an Alt or Ctrl key that already gave its PC code.
         if (std::exchange(dropText_, false)) break;
         for (window::PcKey key : window::KeysFromText(event.text.text, lastScan_))
-          TypeKey(machine, key, window::PcShiftFlags(SDL_GetModState()));
+          TypeKey(key, window::PcShiftFlags(SDL_GetModState()));
         pacer_.NoteInput(Clock::now());
         break;
       case SDL_MOUSEMOTION:
@@ -171,7 +190,7 @@ class WindowHost final : public Host {
     // The text this key types, if any, follows as its own event.
     lastScan_ = window::PcScanCode(key.scancode);
     const std::optional<window::PcKey> pc = window::KeyFromKeyPress(key.sym, key.scancode, key.mod);
-    if (pc) TypeKey(machine, *pc, held);
+    if (pc) TypeKey(*pc, held);
     dropText_ = pc && key.sym > 0x20 && key.sym < 0x7F;
   }
 
@@ -179,7 +198,7 @@ class WindowHost final : public Host {
     pacer_.NoteInput(Clock::now());
     window_.TrackPointer(x, y);
     window::Point pixel = window_.PicturePixelAt(x, y);
-    mouse_.Moved(pixel.x, pixel.y);
+    input_.Moved(pixel.x, pixel.y);
   }
 
   void OnButton(const SDL_MouseButtonEvent& event) {
@@ -187,82 +206,79 @@ class WindowHost final : public Host {
                    : event.button == SDL_BUTTON_RIGHT ? kRightButton
                                                       : 0;
     OnPointerAt(event.x, event.y);
-    if (!bit) return;
-    buttons_ = event.state == SDL_PRESSED ? uint16_t(buttons_ | bit) : uint16_t(buttons_ & ~bit);
-    mouse_.ButtonsChanged(buttons_);
+    if (bit) input_.ButtonChanged(bit, event.state == SDL_PRESSED);
   }
 
-  // Keys keep their place among the mouse's steps: a key typed after a click
-  // reaches the program only once the click has, as the user did them.
   // Each key keeps the modifiers it was typed with.
-  void TypeKey(Machine& machine, window::PcKey key, uint8_t shiftFlags) {
-    if (mouse_.empty() && heldKeys_.empty()) {
-      machine.keyboard().Push(key.ascii, key.scan, shiftFlags);
-      return;
-    }
-    mouse_.Seal();
-    heldKeys_.push_back({key, shiftFlags, mouse_.size()});
+  void TypeKey(window::PcKey key, uint8_t shiftFlags) {
+    input_.Key(KeyCode{key.ascii, key.scan}, shiftFlags);
   }
 
-  void DeliverHeldKeys(Machine& machine) {
-    while (!heldKeys_.empty() && (heldKeys_.front().stepsBefore == 0 || mouse_.empty())) {
-      const HeldKey& held = heldKeys_.front();
-      machine.keyboard().Push(held.key.ascii, held.key.scan, held.shiftFlags);
-      heldKeys_.pop_front();
+  // One step of the input a poll, as a script gives it. A button change
+  // stands for kPollsPerButtonStep polls: a pass that takes a key polls
+  // twice (look, then take), and a click must never be over within one pass.
+  void DeliverStep(Machine& machine) {
+    std::optional<ScriptStep> step;
+    if (delivery_.TakeSignals(machine)) {
+      step.emplace().kind = ScriptStep::Kind::Quit;
+    } else if (delivery_.WaitingForKeyToBeRead(machine)) {
+      return Record(nullptr, false);
+    } else if (spacingPolls_ > 0) {
+      --spacingPolls_;
+      return Record(nullptr, true);
+    } else {
+      step = input_.Next();
+      if (!step) return Record(nullptr, true);
+      delivery_.Perform(machine, *step);
+      pacer_.NoteInput(Clock::now());
     }
+    const bool button =
+        step->kind == ScriptStep::Kind::Press || step->kind == ScriptStep::Kind::Release;
+    spacingPolls_ = button ? kPollsPerButtonStep - 1 : 0;
+    Record(&*step, true);
   }
 
-  void DeliverMouseStep(Machine& machine) {
-    // A pass that takes a key polls twice (look, then take), so a step stands
-    // for two polls: a click is then never over within one pass.
-    if (++pollsSinceStep_ < kPollsPerMouseStep) return;
-    std::optional<window::MouseStep> step = mouse_.Next();
-    if (!step) return;
-    if (!delivered_ || step->x != delivered_->x || step->y != delivered_->y)
-      machine.mouse().MoveTo(step->x, step->y);
-    if (!delivered_ || step->buttons != delivered_->buttons)
-      machine.mouse().SetButtons(step->buttons);
-    delivered_ = step;
-    pollsSinceStep_ = 0;
-    for (HeldKey& held : heldKeys_)
-      if (held.stepsBefore > 0) --held.stepsBefore;
+  void Record(const ScriptStep* step, bool counted) {
+    if (!recorder_) return;
+    if (step)
+      recorder_->Step(*step);
+    else
+      recorder_->Idle(counted);
   }
 
   void PresentIfDue(Machine& machine) {
     Clock::time_point now = Clock::now();
     if (!pacer_.PresentDue(now)) return;
-    RenderDisplay(machine, frame_);
-    bool changed = window_.Show(frame_);
+    bool changed = false;
+    // An idle screen is looked at often; it is rendered only once it shows something new.
+    if (display_.Changed(machine) || window_.NeedsPainting()) {
+      RenderDisplay(machine, frame_);
+      changed = window_.Show(frame_);
+    }
     if (changed) frameLog_.Presented(frame_);
     pacer_.NoteFrame(now, changed);
   }
-
-  struct HeldKey {
-    window::PcKey key;
-    uint8_t shiftFlags;
-    size_t stepsBefore;  // mouse steps still to reach the program first
-  };
 
   SdlVideo video_;
   window::SdlWindow window_;
   FramePacer pacer_;
   window::FrameLog frameLog_;
-  window::MouseSteps mouse_;
-  QuitRequests quit_;
+  window::InputQueue input_;
+  StepDelivery delivery_;
+  std::optional<ScriptRecorder> recorder_;
+  DisplayWatch display_;
   Frame frame_;
-  std::deque<HeldKey> heldKeys_;
-  std::optional<window::MouseStep> delivered_;
-  uint16_t buttons_ = 0;
   bool closeAsked_ = false;  // the window's close button, not a signal
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key press just taken types no text
-  int pollsSinceStep_ = kPollsPerMouseStep;
+  int spacingPolls_ = 0;   // polls still to pass before the next step
 };
 
 }  // namespace
 
 bool WindowDisplayAvailable() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  OfferNamedDesktopsOnly();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (SDL_GetNumVideoDisplays() > 0) {
     // Stays started for the window that comes next; shutting it down would
@@ -273,6 +289,8 @@ bool WindowDisplayAvailable() {
   return false;
 }
 
-std::unique_ptr<Host> MakeWindowHost() { return std::make_unique<WindowHost>(); }
+std::unique_ptr<Host> MakeWindowHost(std::string_view title) {
+  return std::make_unique<WindowHost>(title);
+}
 
 }  // namespace platform

@@ -81,7 +81,8 @@ class EditorStartTest : public testing::Test {
 TEST_F(EditorStartTest, HelpAndVersionNeedNoDisplayNorHost) {
   const RunResult help = RunProgram(D13_DRAVIK13, {"--help"}, {}, root_.string());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: dravik13 [OPTION]... [FILE[.gfx]]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: dravik13 [OPTION]... [FILE[.gfx] | FILE.png]\n", 0), 0u)
+      << help.out;
   EXPECT_EQ(help.err, "");
   const RunResult version = RunProgram(D13_DRAVIK13, {"--version"}, {}, root_.string());
   EXPECT_EQ(version.status, 0);

@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 using pictures_test::DecodeWithMagick;
 using pictures_test::MagickPicture;
 
-// Keys (if any) before the dump; the dump shows the display.
+// Keys (if any), then what the display shows (the host's screenshot) and the
+// dump, which holds the whole logical screen whatever part is shown.
 std::string DumpScript(const std::string& keys) {
-  return "wait 2\n" + keys + "key d\nwait 2\nkey q\n";
+  return "wait 2\n" + keys + "screenshot shown.bmp\nkey d\nwait 2\nkey q\n";
 }
 
 // How far a shown component may lie from the file's.
@@ -72,6 +73,51 @@ bool IsUntouched(const Picture& dump, int x, int y) {
   return dump.indices.empty() ? dump.At(x, y) == 0 : dump.IndexAt(x, y) == 0;
 }
 
+// The dump holds the logical screen: the picture as ImageMagick decodes it,
+// at its place, and nothing beside it.
+void ExpectShows(const Picture& shown, const ShownFile& file, const MagickPicture& want) {
+  const auto visible = [&](int x, int y) { return x < shown.width && y < shown.height; };
+  const int slack = Slack(file.rounding) + file.magickSlack;
+  int wrong = 0;
+  for (int y = 0; y < want.height; ++y)
+    for (int x = 0; x < want.width; ++x) {
+      if (!visible(file.x + x, file.y + y)) continue;
+      const uint8_t* rgba = want.At(x, y);
+      const int sx = file.x + x, sy = file.y + y;
+      bool right;
+      if (file.entry0KeepsScreen && shown.IndexAt(sx, sy) == 0 && shown.At(sx, sy) == 0) continue;
+      if (rgba[3] == 0 || (file.rounding != Rounding::kExact && rgba[3] < 128)) {
+        right = IsUntouched(shown, sx, sy);
+      } else {
+        const uint32_t pixel = shown.At(sx, sy);
+        right = true;
+        for (int c = 0; c < 3; ++c) {
+          int expected = rgba[c];
+          if (file.rounding == Rounding::kExact) expected = (expected * rgba[3] + 127) / 255;
+          const int got = int(pixel >> (16 - 8 * c) & 0xFF);
+          right = right && std::abs(got - expected) <= slack;
+        }
+      }
+      if (!right && ++wrong <= 3)
+        ADD_FAILURE() << "(" << x << ", " << y << ") shows " << std::hex << shown.At(sx, sy)
+                      << " for " << int(rgba[0]) << "," << int(rgba[1]) << "," << int(rgba[2])
+                      << "," << int(rgba[3]) << std::dec;
+    }
+  EXPECT_EQ(wrong, 0);
+  // Nothing is drawn beside the picture (a GIF's background covers the screen).
+  if (std::string_view(file.fixture).ends_with(".gif")) return;
+  int outside = 0;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      const bool inside =
+          x >= file.x && x < file.x + want.width && y >= file.y && y < file.y + want.height;
+      if (!inside && !IsUntouched(shown, x, y) && ++outside <= 3)
+        ADD_FAILURE() << "(" << x << ", " << y << ") beside the picture shows " << std::hex
+                      << shown.At(x, y) << std::dec;
+    }
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_P(GfxviewReaderTest, ShowsWhatImageMagickReads) {
   const ShownFile& file = GetParam();
   const fs::path source = fs::path(D13_TEST_DATA) / "pictures" / file.fixture;
@@ -92,52 +138,26 @@ TEST_P(GfxviewReaderTest, ShowsWhatImageMagickReads) {
   ASSERT_EQ(run.status, 0) << run.err;
   const Picture dump = ReadScreenDump(folder_ / "gfxview.bmp");
   ASSERT_GT(dump.width, 0) << "no dump";
-  // Screen pixel (sx, sy) shows logical pixel (sx + scrollX, sy + scrollY).
-  const auto visible = [&](int x, int y) {
-    const int sx = x - file.scrollX, sy = y - file.scrollY;
-    return sx >= 0 && sy >= 0 && sx < dump.width && sy < dump.height;
-  };
-
-  const int slack = Slack(file.rounding) + file.magickSlack;
+  ExpectShows(dump, file, want);
+  if (file.keys.empty()) return;
+  // The display shows the dump's part at the scroll position, each component
+  // within the two ways of widening 6 bits to 8.
+  const Picture display = ReadBmp24(folder_ / "shown.bmp");
+  ASSERT_GT(display.width, 0) << "no screenshot";
+  ASSERT_LE(display.width + file.scrollX, dump.width);
+  ASSERT_LE(display.height + file.scrollY, dump.height);
   int wrong = 0;
-  for (int y = 0; y < want.height; ++y)
-    for (int x = 0; x < want.width; ++x) {
-      if (!visible(file.x + x, file.y + y)) continue;
-      const uint8_t* rgba = want.At(x, y);
-      const int sx = file.x + x - file.scrollX, sy = file.y + y - file.scrollY;
-      bool right;
-      if (file.entry0KeepsScreen && dump.IndexAt(sx, sy) == 0 && dump.At(sx, sy) == 0) continue;
-      if (rgba[3] == 0 || (file.rounding != Rounding::kExact && rgba[3] < 128)) {
-        right = IsUntouched(dump, sx, sy);
-      } else {
-        const uint32_t shown = dump.At(sx, sy);
-        right = true;
-        for (int c = 0; c < 3; ++c) {
-          int expected = rgba[c];
-          if (file.rounding == Rounding::kExact) expected = (expected * rgba[3] + 127) / 255;
-          const int got = int(shown >> (16 - 8 * c) & 0xFF);
-          right = right && std::abs(got - expected) <= slack;
-        }
-      }
+  for (int y = 0; y < display.height; ++y)
+    for (int x = 0; x < display.width; ++x) {
+      const uint32_t got = display.At(x, y), dumped = dump.At(x + file.scrollX, y + file.scrollY);
+      bool right = true;
+      for (int shift : {0, 8, 16})
+        right = right && std::abs(int(got >> shift & 0xFF) - int(dumped >> shift & 0xFF)) <= 3;
       if (!right && ++wrong <= 3)
-        ADD_FAILURE() << "(" << x << ", " << y << ") shows " << std::hex << dump.At(sx, sy)
-                      << " for " << int(rgba[0]) << "," << int(rgba[1]) << "," << int(rgba[2])
-                      << "," << int(rgba[3]) << std::dec;
+        ADD_FAILURE() << "display (" << x << ", " << y << ") shows " << std::hex << got
+                      << " where the dump has " << dumped << std::dec;
     }
   EXPECT_EQ(wrong, 0);
-  // Nothing is drawn beside the picture (a GIF's background covers the screen).
-  if (std::string_view(file.fixture).ends_with(".gif")) return;
-  int outside = 0;
-  for (int y = 0; y < dump.height; ++y)
-    for (int x = 0; x < dump.width; ++x) {
-      const int lx = x + file.scrollX, ly = y + file.scrollY;
-      const bool inside =
-          lx >= file.x && lx < file.x + want.width && ly >= file.y && ly < file.y + want.height;
-      if (!inside && !IsUntouched(dump, x, y) && ++outside <= 3)
-        ADD_FAILURE() << "(" << x << ", " << y << ") beside the picture shows " << std::hex
-                      << dump.At(x, y) << std::dec;
-    }
-  EXPECT_EQ(outside, 0);
 }
 
 std::vector<ShownFile> ShownFiles() {

@@ -162,6 +162,23 @@ TEST_F(GfxviewTest, AFileNoReaderTakesIsToldInOneLine) {
   EXPECT_TRUE(run.err.starts_with("gfxview: packed.bmp: BMP: ")) << run.err;
 }
 
+// A name with blanks is one file, and a message longer than a text-screen
+// line keeps its reason at the end.
+TEST_F(GfxviewTest, ANameWithBlanksOpensAndLongMessagesAreWhole) {
+  Install("gif/plasma_13x7.gif", "my plasma.gif");
+  RunResult run = Run({"my plasma.gif"}, "wait 2\nscreenshot shot.bmp\nkey q\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Picture shot = ReadBmp24(folder_ / "shot.bmp");
+  ASSERT_EQ(shot.width, kScreenWidth);
+  EXPECT_TRUE(Shows(shot.At(3, 2), ReferencePixels("gif/plasma_13x7.gif")[2 * 13 + 3], 3));
+  const std::string longName = std::string(90, 'n') + " notes.txt";
+  std::ofstream(folder_ / longName) << "not a picture\n";
+  run = RunWithoutInput({longName});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "gfxview: " + longName + ": not a picture this program reads (BMP, PCX, GIF or PNG)\n");
+}
+
 // Options are taken before any PC starts: the help names every one.
 TEST_F(GfxviewTest, HelpVersionAndAnOptionWithoutItsValue) {
   RunResult help = RunWithoutInput({"--help"});

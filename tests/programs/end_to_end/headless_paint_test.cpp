@@ -277,7 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, HostChoiceTest,
     testing::Values(HostCase{"NoDisplay", {}, "DRAVIK13_HOST=headless"},
                     HostCase{"UnknownHost", {{"DRAVIK13_HOST", "vga"}}, "unknown DRAVIK13_HOST"},
-                    HostCase{"WindowWithoutDisplay", {{"DRAVIK13_HOST", "window"}}, "window"}),
+                    HostCase{"WindowWithoutDisplay", {{"DRAVIK13_HOST", "window"}}, "window"},
+                    // No X server listens there: the run ends at once rather
+                    // than run on unseen.
+                    HostCase{"UnreachableDisplay",
+                             {{"DISPLAY", ":65535"}},
+                             "cannot reach the display DISPLAY=:65535"}),
     [](const testing::TestParamInfo<HostCase>& c) { return std::string(c.param.name); });
 
 // The desktop's display, input and sound libraries belong to the window

@@ -62,6 +62,15 @@ class PictureTransferTest : public FolderTest {
   }
 };
 
+// A red circle on white, drawn by ImageMagick and cut to 16 colours in an
+// order of its own, as an indexed PNG.
+bool MakeRedCircle(const fs::path& png) {
+  const std::string command =
+      "convert -size 20x20 xc:white -fill red -draw 'circle 10,10 10,3' -colors 16 PNG8:'" +
+      png.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 struct Sample {
   const char* name;
   int width, height;
@@ -75,19 +84,27 @@ const Sample kSamples[] = {
     {"strip_7x2", 7, 2, [](int c, int r) { return c == 3 ? 0 : 255 - r - c; }},
 };
 
+// With --keep-indices the indices come back whatever the colours; without,
+// each colour's nearest entry, which with 256 distinct colours is its own.
 TEST_F(PictureTransferTest, ExportThenImportGivesTheSameBytes) {
   Write("ramps.pal", DistinctPalette());
+  const std::vector<std::string> kStartUpColours, kDistinct = {"--palette", "ramps.pal"};
+  struct Way {
+    const std::vector<std::string>& palette;
+    std::vector<std::string> importOptions;
+  };
   for (const Sample& sample : kSamples)
-    for (const std::vector<std::string>& palette :
-         {std::vector<std::string>{}, std::vector<std::string>{"--palette", "ramps.pal"}}) {
+    for (const Way& way : {Way{kStartUpColours, {"--keep-indices"}},
+                           Way{kDistinct, {"--keep-indices"}}, Way{kDistinct, {}}}) {
       const std::string picture = PictureFile(sample.width, sample.height, sample.colour);
       Write("in.gfx", picture);
       std::vector<std::string> exporting = {"--export", "in.gfx", "out.png"};
-      exporting.insert(exporting.end(), palette.begin(), palette.end());
+      exporting.insert(exporting.end(), way.palette.begin(), way.palette.end());
       RunResult run = Run(exporting);
       ASSERT_EQ(run.status, 0) << sample.name << ": " << run.err;
       std::vector<std::string> importing = {"--import", "out.png", "back.gfx"};
-      importing.insert(importing.end(), palette.begin(), palette.end());
+      importing.insert(importing.end(), way.palette.begin(), way.palette.end());
+      importing.insert(importing.end(), way.importOptions.begin(), way.importOptions.end());
       run = Run(importing);
       ASSERT_EQ(run.status, 0) << sample.name << ": " << run.err;
       EXPECT_EQ(ReadAll(folder_ / "back.gfx"), picture) << sample.name;
@@ -150,6 +167,72 @@ TEST_F(PictureTransferTest, ATruecolourPngTakesTheNearestColours) {
             }));
 }
 
+// A red circle on white, made by ImageMagick and cut to 16 colours in an
+// order of its own: the picture comes back red on white. With its own
+// palette written beside it and its indices kept, every pixel comes back
+// as it was.
+TEST_F(PictureTransferTest, AnIndexedPngTakesTheNearestColoursOrKeepsItsOwn) {
+  const std::string circle = (folder_ / "circle.png").string();
+  ASSERT_TRUE(MakeRedCircle(circle)) << "ImageMagick (convert) is needed";
+  RunResult run = Run({"--import", "circle.png", "circle.gfx"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(Run({"--export", "circle.gfx", "back.png"}).status, 0);
+  const MagickPicture back = DecodeWithMagick(folder_ / "back.png");
+  ASSERT_TRUE(back.valid());
+  auto colour = [](const MagickPicture& picture, int x, int y) {
+    return std::vector<int>(picture.At(x, y), picture.At(x, y) + 4);
+  };
+  EXPECT_EQ(colour(back, 10, 10), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(colour(back, 0, 0), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(colour(back, 19, 19), (std::vector<int>{255, 255, 255, 255}));
+
+  run = Run({"--import", "circle.png", "own.gfx", "--keep-indices", "--write-palette", "own.pal"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::file_size(folder_ / "own.pal"), 1031u);  // a whole palette file
+  ASSERT_EQ(Run({"--export", "own.gfx", "own.png", "--palette", "own.pal"}).status, 0);
+  const MagickPicture original = DecodeWithMagick(circle),
+                      own = DecodeWithMagick(folder_ / "own.png");
+  ASSERT_TRUE(original.valid() && own.valid());
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      for (int k = 0; k < 3; ++k)  // 6 bits a component in a palette file
+        ASSERT_EQ(own.At(x, y)[k] >> 2, original.At(x, y)[k] >> 2) << x << ", " << y;
+}
+
+// dravik13 sprite.png opens the PNG converted as --import converts it, and
+// Ctrl+S writes sprite.gfx beside it.
+TEST_F(PictureTransferTest, APngNamedAtStartOpensAndCtrlSWritesItsGfx) {
+  ASSERT_TRUE(MakeRedCircle(folder_ / "sprite.png"));
+  ASSERT_EQ(Run({"--import", "sprite.png", "imported.gfx"}).status, 0);
+  Write("script", "key ctrl+s\nwait 2\nkey q\n");
+  const RunResult run = RunProgram(D13_DRAVIK13, {"sprite.png"},
+                                   {{"DRAVIK13_HOST", "headless"},
+                                    {"DRAVIK13_SCRIPT", "script"},
+                                    {"XDG_STATE_HOME", (folder_ / "state").string()}},
+                                   folder_.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadAll(folder_ / "sprite.gfx"), ReadAll(folder_ / "imported.gfx"));
+}
+
+// 80 x 40, its left half red: scaled to 40 x 20, the left half still red.
+TEST_F(PictureTransferTest, FitScalesALargerPictureDownKeepingItsAspect) {
+  ASSERT_EQ(std::system(("convert -size 80x40 xc:white -fill red -draw 'rectangle 0,0 39,39' "
+                         "PNG24:'" +
+                         (folder_ / "wide.png").string() + "'")
+                            .c_str()),
+            0);
+  RunResult run = Run({"--import", "wide.png", "fit.gfx", "--fit"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadAll(folder_ / "fit.gfx").starts_with("Dravik version 2.5\r\n 40  20 \r\n"));
+  ASSERT_EQ(Run({"--export", "fit.gfx", "fit.png"}).status, 0);
+  const MagickPicture fit = DecodeWithMagick(folder_ / "fit.png");
+  ASSERT_TRUE(fit.valid());
+  ASSERT_EQ(fit.width, 40);
+  ASSERT_EQ(fit.height, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(fit.At(x, y)[1], x < 20 ? 0 : 255) << x << ", " << y;
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::string> arguments;
@@ -170,6 +253,10 @@ TEST_P(PictureTransferRefusalTest, OneLineAndOutIsLeftAsItWas) {
   ASSERT_EQ(
       std::system(
           ("convert -size 41x3 xc:red PNG8:'" + (folder_ / "wide.png").string() + "'").c_str()),
+      0);
+  ASSERT_EQ(
+      std::system(
+          ("convert -size 2x2 xc:red PNG24:'" + (folder_ / "rgb.png").string() + "'").c_str()),
       0);
   Write("out.png", "older");
   Write("out.gfx", "older");
@@ -211,6 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--export", "in.gfx", "out.png", "--scale", "0"},
                 2,
                 "dravik13: --scale takes a number from 1 to 64"},
+        Refusal{"FitOnExport",
+                {"--export", "in.gfx", "out.png", "--fit"},
+                2,
+                "dravik13: --keep-indices, --write-palette and --fit go with --import"},
+        Refusal{"PaletteOfATruecolourPng",
+                {"--import", "rgb.png", "out.gfx", "--write-palette", "out.png"},
+                1,
+                "dravik13: rgb.png: has no palette of its own"},
         Refusal{"ScaleOnImport",
                 {"--import", "notes.png", "out.gfx", "--scale", "2"},
                 2,

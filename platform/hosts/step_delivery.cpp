@@ -1,0 +1,61 @@
+#include "platform/hosts/step_delivery.h"
+
+#include "platform/machine.h"
+
+namespace platform {
+
+bool StepDelivery::WaitingForKeyToBeRead(Machine& machine) {
+  if (keyUnread_ && machine.keyboard().HasKey() && ++keyWaitPolls_ < kKeyWaitPolls) return true;
+  keyUnread_ = false;
+  keyWaitPolls_ = 0;
+  return false;
+}
+
+bool StepDelivery::TakeSignals(Machine& machine) {
+  const bool before = machine.QuitRequested();
+  quitRequests_.TakeSignals(machine, QuitRequests::Clock::now());
+  return !before && machine.QuitRequested();
+}
+
+void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
+  switch (step.kind) {
+    case ScriptStep::Kind::Key:
+      machine.keyboard().SetShiftFlags(step.shiftFlags);
+      machine.keyboard().Push(step.key.ascii, step.key.scan, step.shiftFlags);
+      keyUnread_ = true;
+      break;
+    case ScriptStep::Kind::KeyDown:
+      heldModifiers_ = uint8_t(heldModifiers_ | step.shiftFlags);
+      machine.keyboard().SetShiftFlags(heldModifiers_);
+      machine.keyboard().KeyEvent(step.makeCode, true);
+      // Typed once; a game that only asks which keys are held never takes
+      // it, so the next step does not wait for it to be read.
+      if (step.shiftFlags == 0)
+        machine.keyboard().Push(step.key.ascii, step.key.scan, heldModifiers_);
+      break;
+    case ScriptStep::Kind::KeyUp:
+      heldModifiers_ = uint8_t(heldModifiers_ & ~step.shiftFlags);
+      machine.keyboard().SetShiftFlags(heldModifiers_);
+      machine.keyboard().KeyEvent(step.makeCode, false);
+      break;
+    case ScriptStep::Kind::Move:
+      machine.mouse().MoveTo(step.x, step.y);
+      break;
+    case ScriptStep::Kind::Press:
+      buttons_ = uint16_t(buttons_ | step.button);
+      machine.mouse().SetButtons(buttons_);
+      break;
+    case ScriptStep::Kind::Release:
+      buttons_ = uint16_t(buttons_ & ~step.button);
+      machine.mouse().SetButtons(buttons_);
+      break;
+    case ScriptStep::Kind::Quit:
+      quitRequests_.Request(machine, QuitRequests::Clock::now());
+      break;
+    case ScriptStep::Kind::Wait:
+    case ScriptStep::Kind::Screenshot:
+      break;  // the host's own: they give the machine nothing
+  }
+}
+
+}  // namespace platform

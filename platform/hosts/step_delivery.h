@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/hosts/headless/script.h"
+#include "platform/quit_signal.h"
+
+namespace platform {
+
+class Machine;
+
+// Hands the user's input to the machine one step at a poll, the same way for
+// every host, so that what a window session gave can be given again by a
+// script at the same polls. After a key, the next step waits while the key
+// is still unread in the keyboard buffer (for at most kKeyWaitPolls polls):
+// a pass that peeks and then takes a key polls twice, and without the pause a
+// click typed after a hotkey would reach the same pass as the hotkey. Polls
+// spent so are not counted as the script's time (see Counts).
+class StepDelivery {
+ public:
+  static constexpr uint32_t kKeyWaitPolls = 1000;
+
+  // At the start of a poll: whether the last key is still unread, so that no
+  // step may come at this poll.
+  bool WaitingForKeyToBeRead(Machine& machine);
+  void Perform(Machine& machine, const ScriptStep& step);
+  // At every poll, before any step: SIGINT and SIGTERM as one quit request.
+  // Gives whether one was made.
+  bool TakeSignals(Machine& machine);
+
+ private:
+  QuitRequests quitRequests_;
+  uint16_t buttons_ = 0;
+  uint8_t heldModifiers_ = 0;  // the shift flags of the modifiers `down` holds
+  bool keyUnread_ = false;     // the last key step's key may still be in the buffer
+  uint32_t keyWaitPolls_ = 0;  // polls the steps have waited for it
+};
+
+}  // namespace platform
