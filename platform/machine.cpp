@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/drivers/bios_clock.h"
 #include "platform/memory_map.h"
 #include "platform/picture_history.h"
 #include "platform/program_end.h"

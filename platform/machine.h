@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/drivers/bios_clock.h"
 #include "platform/drivers/dos.h"
 #include "platform/drivers/ems_driver.h"
 #include "platform/drivers/keyboard.h"
@@ -25,6 +24,8 @@
 #include "platform/video_card/video_card.h"
 
 namespace platform {
+
+class BiosClock;
 
 struct MachineConfig {
   VideoCardConfig video;
