@@ -24,6 +24,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${D13_DOC_OUTPUT}/html"
   COMMAND "${D13_DOXYGEN}" "${PROJECT_BINARY_DIR}/Doxyfile"
   DEPENDS ${d13_doc_files} "${PROJECT_SOURCE_DIR}/docs/library.md"
+          "${PROJECT_SOURCE_DIR}/cmake/doc_comments.sh"
           "${PROJECT_BINARY_DIR}/Doxyfile"
   COMMENT "The library's reference (Doxygen)"
   VERBATIM)
