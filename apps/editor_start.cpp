@@ -78,6 +78,7 @@ std::optional<std::string> FindPicture(const fs::path& folder, const std::string
 
 EditorStartChoice StartWithPicture(const ProgramInfo& program, const std::string& operand,
                                    std::ostream& error) {
+  if (operand.empty()) return Fail(program, kUsageStatus, "an empty name names no picture", error);
   std::error_code failure;
   const fs::path named = fs::absolute(operand, failure).lexically_normal();
   if (failure) return Fail(program, kFatalStatus, operand + ": " + failure.message(), error);
@@ -86,6 +87,8 @@ EditorStartChoice StartWithPicture(const ProgramInfo& program, const std::string
       failure ? std::nullopt : FindPicture(folder, named.filename().string());
   if (!name && fs::is_directory(named, failure))
     return Fail(program, kFatalStatus, named.string() + ": is a folder, not a picture", error);
+  if (!name && fs::exists(named, failure))
+    return Fail(program, kFatalStatus, named.string() + ": not a regular file", error);
   if (!name) {
     std::string text = named.string() + ": no such file";
     if (named.extension().empty()) text += " (nor " + named.string() + ".gfx)";

@@ -22,6 +22,7 @@
 #include "gfx/services.h"
 #include "images/picture_drawing.h"
 #include "pictures/picture_reader.h"
+#include "platform/drivers/dos_error.h"
 #include "platform/keyboard_read.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -269,8 +270,9 @@ class Viewer {
   void Dump() {
     std::string dumpName = kDumpName;
     if (services_.SaveScreenBmp(dumpName)) return;
-    const std::string message = "cannot write " + std::string(kDumpName) + " (DOS error " +
-                                std::to_string(services_.DumpFailure()) + ")";
+    const uint16_t failure = services_.DumpFailure();
+    std::string message = "cannot write " + std::string(kDumpName);
+    if (failure != 0) message += ": " + platform::DosErrorText(failure);
     Say(message);
     machine_.SetTitle(request_.file + " - gfxview: " + message);
   }
@@ -342,7 +344,9 @@ int main(int argc, char** argv) {
       apps::ParseCommandLine(kProgram, argc, argv, std::cout, std::cerr);
   if (outcome.exitStatus) return *outcome.exitStatus;
   std::error_code error;
-  apps::DosStart start{std::filesystem::current_path(error), {}};
+  // The picture's path is the shell's: it may lead anywhere on the host.
+  apps::DosStart start{
+      std::filesystem::current_path(error), {}, platform::CurrentDrive::kWholeHost};
   for (const std::string& operand : outcome.line.operands)
     start.arguments.push_back(apps::QuotedForViewer(operand));
   // The mode goes to the viewer on the PC in its own words.

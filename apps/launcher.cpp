@@ -19,6 +19,8 @@
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
 #include "platform/quit_signal.h"
+#include "platform/rescue_copies.h"
+#include "platform/scratch_files.h"
 
 namespace apps {
 namespace {
@@ -41,6 +43,7 @@ std::string_view Environment(const char* name) {
 platform::MachineConfig ConfigFor(const DosStart& start) {
   platform::MachineConfig config;
   config.dos.currentDirectory = start.folder;
+  config.dos.currentDrive = start.currentDrive;
   std::string_view driveC = Environment("DRAVIK13_DRIVE_C");
   config.dos.driveC = driveC.empty() ? InstalledDataFolder() / "drive_c" : fs::path(driveC);
   config.dos.arguments = start.arguments;
@@ -119,6 +122,7 @@ int Launch(int argc, char** argv, const platform::Program& program) {
 int Launch(const std::string& name, const DosStart& start, const platform::Program& program) {
   platform::InstallQuitSignalHandlers();
   platform::MachineConfig config = ConfigFor(start);
+  platform::scratch_files::KeepRecordIn(config.rescueFolder);
   // A cut name could open another file than the one asked for.
   if (!platform::Dos::CommandTailFits(config.dos.arguments)) {
     std::cerr << name << ": the command line is longer than the "

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos_names.h"
 #include "platform/hosts/program_runner.h"
 
 namespace apps {
@@ -33,6 +34,8 @@ int Launch(int argc, char** argv, const platform::Program& program);
 struct DosStart {
   std::filesystem::path folder;
   std::vector<std::string> arguments;
+  // kWholeHost for a program whose names all come from its command line.
+  platform::CurrentDrive currentDrive = platform::CurrentDrive::kConfined;
 };
 
 // As above, for a program whose options are already taken: `name` for its

@@ -7,6 +7,9 @@
 
 #include "apps/picture_transfer.h"
 #include "apps/whole_file.h"
+#include "platform/quit_signal.h"
+#include "platform/rescue_copies.h"
+#include "platform/scratch_files.h"
 
 namespace apps {
 namespace {
@@ -89,6 +92,8 @@ bool IsTransferCommand(const ParsedCommandLine& line) {
 
 int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line,
                        std::ostream& errors) {
+  platform::InstallEndingSignalHandlers();
+  platform::scratch_files::KeepRecordIn(platform::RescueFolderFromEnvironment());
   std::string wrong;
   const std::optional<Command> command = Parse(line, wrong);
   if (!command) {

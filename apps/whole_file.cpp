@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host_files.h"
+#include "platform/scratch_files.h"
 
 namespace apps {
 namespace fs = std::filesystem;
@@ -19,12 +20,14 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 class TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& folder) : name_((folder / ".dravik13-XXXXXX").string()) {
-    descriptor_ = ::mkstemp(name_.data());
+    // Listed, so a signal or the next start takes it away.
+    descriptor_ = platform::scratch_files::CreateUnique(name_, O_RDWR | O_CLOEXEC);
     if (descriptor_ < 0) error_ = errno;
   }
   ~TemporaryFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
     if (error_ == 0 && !kept_) ::unlink(name_.c_str());
+    if (error_ == 0) platform::scratch_files::Remove(name_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -57,42 +60,6 @@ mode_t ModeFor(const fs::path& target) {
 }
 
 }  // namespace
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path, size_t largest,
-                                                  std::string* failure) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    *failure = error              ? error.message()
-               : fs::exists(path) ? "not a regular file"
-                                  : "No such file or directory";
-    return std::nullopt;
-  }
-  const int descriptor = ::open(path.c_str(), O_RDONLY);
-  if (descriptor < 0) {
-    *failure = ErrnoText(errno);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  while (true) {
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      *failure = ErrnoText(errno);
-      ::close(descriptor);
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    if (bytes.size() + size_t(count) > largest) {
-      *failure = "larger than " + std::to_string(largest) + " bytes";
-      ::close(descriptor);
-      return std::nullopt;
-    }
-    bytes.insert(bytes.end(), buffer, buffer + count);
-  }
-  ::close(descriptor);
-  return bytes;
-}
 
 bool ReplaceWholeFile(const fs::path& target, std::span<const uint8_t> bytes,
                       std::string* failure) {

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
+
 // Whole files of the host, for the commands that run without the virtual PC.
 namespace apps {
 
-// The file's bytes, or nothing with the reason in *failure ("No such file or
-// directory", "not a regular file", "larger than N bytes").
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t largest,
-                                                  std::string* failure);
+using platform::ReadWholeFile;
 
 // Writes the bytes under a temporary name in the target's folder, flushes them
 // to the disk and renames them over the target, so the target is either its

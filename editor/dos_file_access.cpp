@@ -1,7 +1,6 @@
 #include "editor/dos_file_access.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/drivers/dos_error.h"
 #include "platform/far_ptr.h"
@@ -32,6 +31,7 @@ std::string_view FolderOf(std::string_view name) {
 }  // namespace
 
 std::string FailureText(FileError error) {
+  if (error == FileError::kNone) return "";
   if (error == FileError::kTooLarge) return "File too large";
   return platform::DosErrorText(uint16_t(error));
 }

@@ -28,7 +28,7 @@ enum class FileError : uint16_t {
   kGeneralFailure = 0x1F,
   kNotAFile = 0xF0,  // this machine's DOS: a FIFO, device or socket
   // DOS answers a full disk with a short write count; this is the extended
-  // error code later versions give it.
+  // error code later versions give it (platform::kDiskFullCode).
   kDiskFull = 0x27,
   kTooLarge = 0xFF00,  // longer than the reader takes
 };
@@ -39,6 +39,9 @@ std::string FailureText(FileError error);
 constexpr bool IsMissing(FileError error) {
   return error == FileError::kFileNotFound || error == FileError::kPathNotFound;
 }
+// A name whose folders are there but not the file: a name that leads out of
+// its drive or through a folder that is missing names no file at all.
+constexpr bool IsMissingFile(FileError error) { return error == FileError::kFileNotFound; }
 
 template <typename T>
 struct FileResult {

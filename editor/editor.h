@@ -292,6 +292,9 @@ class Editor {
   // The exit found neither "temp.gfx" nor a rescue copy writable and said
   // so: the next exit leaves even when they still are not.
   bool leaveUnsaved_ = false;
+  // The old "temp.gfx" an exit of this run already put in the history, so an
+  // exit tried again after a failed write does not keep it twice.
+  std::string keptInHistory_;
   // The file the picture was loaded from or last saved as, as DOS names it
   // ("CAT.GFX"); "" when it has none yet.
   std::string pictureName_;

@@ -72,7 +72,7 @@ void Editor::LoadPalette() {
     DosFileAccess files(machine_);
     file = WhereThePaletteIs(files, file);
     const FileResult<uint32_t> length = files.Length(file);
-    if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
+    if (IsMissingFile(length.error) || (length.ok() && length.value == 0)) {
       PrintPromptLine(328, std::string(kFileDoesNotExist));
       return library_.ShowMouse();
     }

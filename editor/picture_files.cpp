@@ -137,7 +137,7 @@ void Editor::LoadPicture() {
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
-    if (IsMissing(length.error) || (length.ok() && length.value == 0)) {
+    if (IsMissingFile(length.error) || (length.ok() && length.value == 0)) {
       PrintPromptLine(kMessageY, std::string(kFileDoesNotExist));
       return library_.ShowMouse();
     }
@@ -256,16 +256,17 @@ bool Editor::WritePictureFile(const std::string& fileName) {
   return false;
 }
 
-// "temp.gfx" may have held the picture of an earlier run that was never saved
-// elsewhere: once the exit has replaced it with another picture, the old one
-// goes to the history of replaced pictures (a "temp.gfx" the exit could not
-// replace keeps it itself). When that cannot be done the exit still leaves,
-// as it always has, and says what was not kept.
+// "temp.gfx" may hold the picture of an earlier run that was never saved
+// elsewhere: before the exit replaces it with another picture, the old one
+// goes to the history of replaced pictures, so no moment of the replacement
+// holds it nowhere. When that cannot be done the exit still leaves, as it
+// always has, and says what was not kept.
 void Editor::KeepReplacedPicture(DosFileAccess& files, const std::string& old,
                                  const std::string& bytes) {
-  if (old.empty() || SamePicture(old, bytes)) return;
+  if (old.empty() || SamePicture(old, bytes) || old == keptInHistory_) return;
   const std::optional<platform::RescueCopy> copy =
       machine_.KeepHistoryCopy("temp", kPictureExtension, old);
+  if (copy && copy->ok()) keptInHistory_ = old;
   if (copy && !copy->ok())
     files.Say("The picture temp.gfx held before was not kept (" + copy->failure + ")\n");
 }
@@ -278,11 +279,9 @@ bool Editor::KeepPictureForExit() {
   const std::string bytes = PictureFileBytes();
   DosFileAccess files(machine_);
   const FileResult<std::string> old = files.ReadAll(kTempFile, kLargestPictureFile);
+  if (old.ok()) KeepReplacedPicture(files, old.value, bytes);
   const FileError error = files.Replace(kTempFile, bytes);
-  if (error == FileError::kNone) {
-    if (old.ok()) KeepReplacedPicture(files, old.value, bytes);
-    return true;
-  }
+  if (error == FileError::kNone) return true;
   const std::string why = FailureText(error);
   const platform::RescueCopy copy = machine_.KeepRescueCopy("temp", kPictureExtension, bytes);
   const std::string notWritten = std::string(kTempFile) + " was not written (" + why + ")";

@@ -89,9 +89,27 @@ class BmpDump {
     fileRowBytes_ = (uint32_t(std::nearbyint(lineBytes * layout_.bytesPerSurfaceByte)) + 3) & ~3u;
   }
 
+  // Takes the memory the dump needs before any file is made, so that once a
+  // file is being written only a write can fail, which DOS answers by keeping
+  // the file it replaces.
+  bool Prepare() {
+    if (fileRowBytes_ > kLargestWrite) return false;
+    headers_.emplace(dos_, kHeadersBytes + kPaletteBytes, false);
+    if (layout_.bitCount == 8) {
+      // Room for the row and its padding, which stays 0.
+      rowIn_.emplace(dos_, std::min((fileRowBytes_ / 2u + 1) * 4, kLargestBlock));
+      return headers_->valid() && rowIn_->valid();
+    }
+    const uint32_t sourceBytes = std::max<uint32_t>(surfaceWidth_ * layout_.sourcePixelBytes, 16);
+    const uint32_t destinationBytes = std::max<uint32_t>({surfaceWidth_ * 3, fileRowBytes_, 16});
+    if (sourceBytes > kLargestBlock || destinationBytes > kLargestBlock) return false;
+    rowIn_.emplace(dos_, sourceBytes);
+    rowOut_.emplace(dos_, destinationBytes);
+    return headers_->valid() && rowIn_->valid() && rowOut_->valid();
+  }
+  // After Prepare.
   bool WriteTo(uint16_t handle) {
     handle_ = handle;
-    if (fileRowBytes_ > kLargestWrite) return false;
     return WriteHeadersAndPalette() && WriteRows() && Truncate();
   }
   // A write came back short: the disk is full.
@@ -121,10 +139,8 @@ class BmpDump {
       ReadPalette(&bytes[kHeadersBytes]);
       length += kPaletteBytes;
     }
-    ConventionalBlock block(dos_, length, false);
-    if (!block.valid()) return false;
-    dos_.machine().memory().Write(block.at(), bytes.data(), length);
-    return Write(block.at(), length);
+    dos_.machine().memory().Write(headers_->at(), bytes.data(), length);
+    return Write(headers_->at(), length);
   }
 
   void ReadPalette(uint8_t* palette) {
@@ -143,10 +159,7 @@ class BmpDump {
   bool WriteRows() { return layout_.bitCount == 8 ? WriteIndexedRows() : WriteTrueColourRows(); }
 
   bool WriteIndexedRows() {
-    // Room for the row and its padding, which stays 0.
-    uint32_t bufferBytes = std::min((fileRowBytes_ / 2u + 1) * 4, kLargestBlock);
-    ConventionalBlock row(dos_, bufferBytes);
-    if (!row.valid()) return false;
+    const ConventionalBlock& row = *rowIn_;
     for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
       library_.GetRow(int16_t(y), 0, int16_t(surfaceWidth_ - 1), row.at().offset, row.segment());
       if (!Write(row.at(), fileRowBytes_)) return false;
@@ -156,12 +169,9 @@ class BmpDump {
 
   bool WriteTrueColourRows() {
     const uint32_t width = surfaceWidth_;
-    uint32_t sourceBytes = std::max<uint32_t>(width * layout_.sourcePixelBytes, 16);
-    uint32_t destinationBytes = std::max<uint32_t>({width * 3, fileRowBytes_, 16});
-    if (sourceBytes > kLargestBlock || destinationBytes > kLargestBlock) return false;
-    ConventionalBlock source(dos_, sourceBytes);
-    ConventionalBlock destination(dos_, destinationBytes);
-    if (!source.valid() || !destination.valid()) return false;
+    const ConventionalBlock& source = *rowIn_;
+    const ConventionalBlock& destination = *rowOut_;
+    const uint32_t sourceBytes = source.size(), destinationBytes = destination.size();
     auto& memory = dos_.machine().memory();
     std::vector<uint8_t> in(sourceBytes), out(destinationBytes, 0);
     for (int y = int(surfaceHeight_) - 1; y >= 0; --y) {
@@ -209,44 +219,35 @@ class BmpDump {
   uint32_t fileRowBytes_ = 0;
   uint16_t handle_ = 0;
   bool shortWrite_ = false;
+  std::optional<ConventionalBlock> headers_, rowIn_, rowOut_;
 };
 
-// Puts the finished sibling in the target's place, or removes it. A DOS
-// rename does not replace an existing file, so an earlier dump first steps
-// aside under a name of DOS's making (taken and let go at once, so the
-// rename onto it replaces nothing) and comes back if the new one cannot take
-// its place: the earlier dump is removed only once the new one stands under
-// its name. A read-only earlier dump is not replaced.
-bool ReplaceWith(DosRequests& dos, const std::string& sibling, const std::string& target) {
-  if (dos.RenameFile(sibling, target)) return true;
-  const uint16_t renameError = dos.lastError();
-  std::optional<uint16_t> attributes = dos.FileAttributes(target);
-  bool stepsAside = attributes && !(*attributes & kReadOnlyAttribute);
-  if (!stepsAside) {
-    // Nothing in the way means the rename itself failed.
-    dos.Refuse(attributes ? kAccessDeniedCode : renameError);
-    dos.DeleteFile(sibling);
-    return false;
-  }
-  std::string aside;
-  const std::optional<uint16_t> reserved = dos.CreateTemporaryFile(target, aside);
-  if (!reserved) {
-    dos.DeleteFile(sibling);
-    return false;
-  }
-  dos.CloseFile(*reserved);
-  dos.DeleteFile(aside);
-  if (!dos.RenameFile(target, aside)) {
-    dos.DeleteFile(sibling);
-    return false;
-  }
-  if (!dos.RenameFile(sibling, target)) {
-    // Should the earlier dump not come back, the new one is all there is.
-    if (dos.RenameFile(aside, target)) dos.DeleteFile(sibling);
-    return false;
-  }
-  dos.DeleteFile(aside);
-  return true;
+// Writes the dump over an earlier one. DOS writes a file created over an
+// existing one beside it and puts it in the old one's place at the close, in
+// one step once its bytes are on the disk, so the name holds the earlier
+// dump until the whole new one takes it; a write that fails leaves the
+// earlier dump as it was.
+bool Rewrite(DosRequests& dos, BmpDump& dump, const std::string& target) {
+  const std::optional<uint16_t> handle = dos.CreateFile(target);
+  if (!handle) return false;
+  const bool written = dump.WriteTo(*handle);
+  return dos.CloseFile(*handle) && written;
+}
+
+// Writes a first dump beside its target under a name of DOS's making and
+// gives it the target's name once whole, so no part of a dump ever stands
+// under that name.
+bool WriteAndName(DosRequests& dos, BmpDump& dump, const std::string& target) {
+  std::string sibling;
+  const std::optional<uint16_t> handle = dos.CreateTemporaryFile(target, sibling);
+  if (!handle) return false;
+  const bool written = dump.WriteTo(*handle);
+  const bool closed = dos.CloseFile(*handle);
+  if (written && closed && dos.RenameFile(sibling, target)) return true;
+  const uint16_t failure = dos.lastError();
+  dos.DeleteFile(sibling);
+  dos.Refuse(failure);
+  return false;
 }
 
 }  // namespace
@@ -259,24 +260,16 @@ bool Services::SaveScreenBmp(std::string_view name, std::string* savedAs) {
 
   DosRequests dos(machine_, in_, out_);
   dumpFailure_ = 0;
-  // The dump is written beside its target under a name of DOS's making, so no
-  // file of the user's is ever opened in its place.
-  std::string sibling;
-  auto handle = dos.CreateTemporaryFile(fileName, sibling);
-  if (!handle) {
-    dumpFailure_ = dos.lastError();
-    return false;
-  }
   BmpDump dump(dos, library_, state_);
-  bool written = dump.WriteTo(*handle);
-  bool closed = dos.CloseFile(*handle);
-  if (!written || !closed) {
-    dumpFailure_ = dump.shortWrite() ? kDumpDiskFull : dos.lastError();
-    dos.DeleteFile(sibling);
+  if (!dump.Prepare()) return false;
+  const std::optional<uint16_t> attributes = dos.FileAttributes(fileName);
+  const bool earlier = attributes.has_value();
+  if (earlier && (*attributes & kReadOnlyAttribute)) {
+    dumpFailure_ = kAccessDeniedCode;  // a read-only earlier dump is not replaced
     return false;
   }
-  if (ReplaceWith(dos, sibling, fileName)) return true;
-  dumpFailure_ = dos.lastError();
+  if (earlier ? Rewrite(dos, dump, fileName) : WriteAndName(dos, dump, fileName)) return true;
+  dumpFailure_ = dump.shortWrite() ? kDumpDiskFull : dos.lastError();
   return false;
 }
 

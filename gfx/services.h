@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drivers/dos_error.h"
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
 #include "platform/result.h"
@@ -142,7 +143,7 @@ class Services {
   // Why the latest SaveScreenBmp failed: the DOS error code of the refused
   // request, kDumpDiskFull when a write came back short; 0 after a success.
   uint16_t DumpFailure() const { return dumpFailure_; }
-  static constexpr uint16_t kDumpDiskFull = 0x27;  // the extended error "disk full"
+  static constexpr uint16_t kDumpDiskFull = platform::kDiskFullCode;
 
   // --- Images in expanded and extended memory, drawn later by handle alone.
   // Their sizes are kept in tables in the extended-memory block, one entry per

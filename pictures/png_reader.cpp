@@ -18,8 +18,9 @@ namespace pictures {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Ancillary chunks (text, profiles) may not take more than this.
-constexpr png_alloc_size_t kLargestChunk = 8u << 20;
+// No chunk that libpng keeps in memory (the palette, the transparency
+// table) comes near this; it bounds what any other could ask for.
+constexpr png_alloc_size_t kLargestChunk = 1u << 20;
 
 struct Source {
   std::span<const uint8_t> bytes;
@@ -149,6 +150,11 @@ Decoded ReadPng(std::span<const uint8_t> bytes, const Limits& limits) {
   constexpr png_uint_32 kLargestPngSide = 32767;
   png_set_user_limits(structs.png(), kLargestPngSide, kLargestPngSide);
   png_set_chunk_malloc_max(structs.png(), kLargestChunk);
+  // Only the header, the palette, the transparency table and the pixels make
+  // the picture. Every other chunk (text, colour profiles, ones libpng does
+  // not know) is passed over unread: a compressed text chunk may inflate to
+  // megabytes, and a file may carry hundreds of them.
+  png_set_keep_unknown_chunks(structs.png(), PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   Layout layout;
   if (!ReadLayout(structs.png(), structs.info(), layout)) return Decoded::Failure(failure.message);
   if (auto fault = CheckSize(layout.width, layout.height, limits)) return Decoded::Failure(*fault);

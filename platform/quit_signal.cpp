@@ -22,16 +22,26 @@ void CountQuitSignal(int) {
   }
 }
 
-}  // namespace
+void EndAtOnce(int signal) {
+  scratch_files::RemoveAllNow();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
 
-void InstallQuitSignalHandlers() {
+void InstallHandler(void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = CountQuitSignal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+}  // namespace
+
+void InstallQuitSignalHandlers() { InstallHandler(CountQuitSignal); }
+
+void InstallEndingSignalHandlers() { InstallHandler(EndAtOnce); }
 
 void QuitRequests::TakeSignals(Machine& machine, Clock::time_point now) {
   ++polls_;

@@ -23,6 +23,11 @@ inline volatile std::sig_atomic_t quitSignalsTaken = 0;
 // removing the machine's scratch files (scratch_files.h).
 void InstallQuitSignalHandlers();
 
+// Handlers for SIGINT and SIGTERM for work that never polls (the programs'
+// commands that run before any virtual PC): the first signal removes the
+// scratch files and ends the process as the signal itself would.
+void InstallEndingSignalHandlers();
+
 // Turns quit requests (signals, the window's close button) into what the
 // program sees. The first asks it to leave the way its own exit command does
 // (Machine::RequestQuit). A program busy with one slow operation (a save to

@@ -46,11 +46,10 @@ RescueCopy KeepRescueCopy(const fs::path& folder, std::string_view stem, std::st
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
     const fs::path path = folder / (base + suffix + std::string(extension));
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Listed while it is not yet whole, so even a forced end leaves no part of it.
+    int fd = scratch_files::CreateExclusive(path.c_str(), O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return {{}, path.string() + ": " + std::strerror(errno)};
-    // Listed while it is not yet whole, so even a forced end leaves no part of it.
-    scratch_files::Add(path.c_str());
     const int error = FinishCopy(fd, bytes);
     if (error != 0) ::unlink(path.c_str());
     scratch_files::Remove(path.c_str());

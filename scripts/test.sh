@@ -2,12 +2,14 @@
 # Sets up the machine, builds, and runs every test: the unit suites, the
 # headless end-to-end tests, the window tests inside an X server, the
 # installation (moved prefix, menu entry, manual pages) and the Debian
-# package (made, installed, run and removed), the whole
+# package (made, installed, run and removed), runs of the editor killed
+# outright (at random moments and at each sync), the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of every fuzz target.
 #
 #   D13_FUZZ_SECONDS=N  how long each fuzz target runs (default 20; 0 skips them)
 #   D13_RANDOM_RUNS=N   how many random runs of the editor (default 200)
+#   D13_KILL_RUNS=N     how many runs of the editor killed outright (default 300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,6 +35,9 @@ step "headless end-to-end tests"
 ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end
 step "window tests"
 window_tests build
+step "runs of the editor killed outright"
+python3 tests/random_runs/kill_runs.py --program build/apps/dravik13 \
+  --runs "${D13_KILL_RUNS:-300}" --jobs "$jobs"
 step "install into a moved prefix"
 bash tests/install/install_test.sh build
 step "Debian package"

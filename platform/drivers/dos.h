@@ -9,6 +9,7 @@
 #include "platform/drivers/dos_faults.h"
 #include "platform/drivers/dos_files.h"
 #include "platform/drivers/dos_memory.h"
+#include "platform/drivers/dos_names.h"
 #include "platform/far_ptr.h"
 
 namespace platform {
@@ -18,7 +19,8 @@ struct Cpu;
 
 struct DosConfig {
   std::filesystem::path currentDirectory = ".";
-  std::filesystem::path driveC;        // the host folder that is drive C:
+  std::filesystem::path driveC;                         // the host folder that is drive C:
+  CurrentDrive currentDrive = CurrentDrive::kConfined;  // how far its names reach
   std::vector<std::string> arguments;  // the program's arguments, for the command tail
   DosFaults faults;                    // failures to meet, for tests
 };

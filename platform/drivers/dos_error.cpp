@@ -4,40 +4,31 @@
 
 namespace platform {
 
-namespace {
-
-// DOS answers a full disk with a short write count; later versions give it
-// this extended error code.
-constexpr uint16_t kDiskFullCode = 0x27;
-
-}  // namespace
-
 std::string DosErrorText(uint16_t code) {
-  switch (DosError(code)) {
-    case DosError::kNone:
-      return "";
-    case DosError::kFileNotFound:
+  switch (code) {
+    case uint16_t(DosError::kFileNotFound):
       return "File not found";
-    case DosError::kPathNotFound:
+    case uint16_t(DosError::kPathNotFound):
       return "Path not found";
-    case DosError::kTooManyOpenFiles:
+    case uint16_t(DosError::kTooManyOpenFiles):
       return "Too many open files";
-    case DosError::kAccessDenied:
+    case uint16_t(DosError::kAccessDenied):
       return "Permission denied";
-    case DosError::kInsufficientMemory:
+    case uint16_t(DosError::kInsufficientMemory):
       return "Out of memory";
-    case DosError::kWriteFault:
+    case kDiskFullCode:
+      return "Disk full";
+    case uint16_t(DosError::kWriteFault):
       return "Write fault";
-    case DosError::kReadFault:
+    case uint16_t(DosError::kReadFault):
       return "Read fault";
-    case DosError::kGeneralFailure:
+    case uint16_t(DosError::kGeneralFailure):
       return "General failure";
-    case DosError::kNotAFile:
+    case uint16_t(DosError::kNotAFile):
       return "not a file";
     default:
       break;
   }
-  if (code == kDiskFullCode) return "Disk full";
   char text[24];
   std::snprintf(text, sizeof text, "DOS error %02Xh", unsigned(code));
   return text;

@@ -31,9 +31,13 @@ enum class DosError : uint16_t {
   kNotAFile = 0xF0,
 };
 
-// The words a program's messages use for a DOS error code: "File not found",
-// "Permission denied", "Disk full" (extended error 27h), ...; "DOS error XXh"
-// for the rest.
+// The extended error code later versions of DOS give a full disk, which DOS
+// itself answers with a short write count.
+constexpr uint16_t kDiskFullCode = 0x27;
+
+// The words for a DOS error code (one of DosError, or kDiskFullCode) that
+// messages to the user are made of: "File not found", "Disk full", ...;
+// "DOS error 1Ch" for one without words of its own.
 std::string DosErrorText(uint16_t code);
 
 // A value, or the error that stopped it.

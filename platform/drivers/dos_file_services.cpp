@@ -26,7 +26,7 @@ DosResult<HostName> Dos::NameAt(const Cpu& cpu) const { return NameAt(FarPtr{cpu
 DosResult<HostName> Dos::NameAt(FarPtr at) const {
   std::optional<std::string> name = ReadDosName(machine_->memory(), at);
   if (!name) return DosError::kPathNotFound;
-  return ResolveDosName(*name, config_.currentDirectory, config_.driveC);
+  return ResolveDosName(*name, config_.currentDirectory, config_.driveC, config_.currentDrive);
 }
 
 void Dos::Create(Cpu& cpu) {
@@ -50,7 +50,8 @@ void Dos::CreateTemporary(Cpu& cpu) {
   std::optional<std::string> folder = ReadDosName(machine_->memory(), at);
   if (!folder) return Fail(cpu, DosError::kPathNotFound);
   DosResult<HostName> name =
-      ResolveDosName(folder->empty() ? "." : *folder, config_.currentDirectory, config_.driveC);
+      ResolveDosName(folder->empty() ? "." : *folder, config_.currentDirectory, config_.driveC,
+                     config_.currentDrive);
   if (!name.ok()) return Fail(cpu, name.error);
   std::string prefix = *folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':')

@@ -100,10 +100,9 @@ std::optional<fs::path> MakeCopy(const fs::path& target, bool keepContent, int& 
   if (::lstat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   std::string pattern =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  fd = scratch_files::CreateUnique(pattern, O_RDWR | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   fs::path copy = pattern;
-  scratch_files::Add(copy.c_str());
   if (::fchmod(fd, status.st_mode & 07777) != 0 || (keepContent && !CopyContent(target, fd))) {
     ::close(fd);
     ::unlink(copy.c_str());
@@ -212,10 +211,9 @@ DosResult<uint16_t> DosFiles::CreateTemporary(const HostName& folder, uint16_t a
   for (int attempt = 0; attempt < kTries; ++attempt) {
     const std::string name = RandomTemporaryName();
     const fs::path path = (folder.path / name).lexically_normal();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = scratch_files::CreateExclusive(path.c_str(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;  // a file or folder of the user's: never touched
     if (fd < 0) return FromErrno(errno);
-    scratch_files::Add(path.c_str());
     temporaries_.push_back(path);
     Handle handle = Handle::Opened(Kind::kFile, true, true);
     handle.fd = fd;

@@ -84,35 +84,39 @@ bool IsFolder(const fs::path& path) {
   return fs::is_directory(path, error);
 }
 
+// The root of the drive a name is on, and the name from that root on. Every
+// drive's current folder is its root, so a leading separator changes nothing;
+// `confined` says whether `..` may climb above it.
 struct Start {
-  fs::path folder;
-  bool sandboxed = false;
+  fs::path root;
   std::string_view rest;
+  bool confined = true;
 };
 
 DosResult<Start> FindStart(std::string_view name, const fs::path& currentDirectory,
-                           const fs::path& driveC) {
+                           const fs::path& driveC, CurrentDrive reach) {
   if (name.size() >= 2 && name[1] == ':') {
     if (AsciiLower(name[0]) != 'c' || driveC.empty()) return DosError::kPathNotFound;
-    return Start{driveC, true, name.substr(2)};
+    return Start{driveC, name.substr(2)};
   }
-  if (!name.empty() && IsSeparator(name[0])) return Start{"/", false, name};
-  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, false, name};
+  const bool confined = reach == CurrentDrive::kConfined;
+  if (!confined && !name.empty() && IsSeparator(name[0])) return Start{"/", name, false};
+  return Start{currentDirectory.empty() ? fs::path(".") : currentDirectory, name, confined};
 }
 
 }  // namespace
 
 DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& currentDirectory,
-                                   const fs::path& driveC) {
+                                   const fs::path& driveC, CurrentDrive reach) {
   if (dosName.empty()) return DosError::kPathNotFound;
-  DosResult<Start> start = FindStart(dosName, currentDirectory, driveC);
+  DosResult<Start> start = FindStart(dosName, currentDirectory, driveC, reach);
   if (!start.ok()) return start.error;
   for (char c : start.value.rest)
     if (!IsSeparator(c) && !IsAllowedCharacter(c)) return DosError::kPathNotFound;
 
   // `..` is taken lexically: it leaves the last folder matched, never the
-  // folder a link points into, so the sandbox holds.
-  fs::path base = std::move(start.value.folder);
+  // folder a link points into, and never the drive's root.
+  fs::path base = std::move(start.value.root);
   std::vector<std::string> matched;
   auto folder = [&] {
     fs::path path = base;
@@ -126,7 +130,7 @@ DosResult<HostName> ResolveDosName(std::string_view dosName, const fs::path& cur
     if (component == "..") {
       if (!matched.empty())
         matched.pop_back();
-      else if (start.value.sandboxed)
+      else if (start.value.confined)
         return DosError::kPathNotFound;
       else
         base /= "..";

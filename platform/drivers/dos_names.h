@@ -12,6 +12,13 @@ namespace platform {
 
 class Memory;
 
+// How far a name on the current drive reaches. kConfined: the drive's folder
+// only. kWholeHost: for a program whose every name comes from the host's own
+// command line (a viewer given a path by the shell), a leading separator is
+// the host's root and `..` climbs above the working folder, as the path meant
+// where it was typed.
+enum class CurrentDrive { kConfined, kWholeHost };
+
 // Where a DOS name leads on the host.
 struct HostName {
   std::filesystem::path path;
@@ -27,15 +34,16 @@ struct HostName {
 // files on disk. A last component that matches nothing keeps the case it was
 // typed in, for creating it. `\` and `/` both separate.
 //
-// "C:..." is drive C, the folder `driveC`, and always starts at its root; it
-// is a sandbox: a `..` above its root is "path not found". A name without a
-// drive is relative to `currentDirectory`, where `..` works as on the host;
-// one that starts with a separator starts at the host's root. Other drives do
-// not exist: "path not found", as DOS answers an open on a missing drive.
-// Wildcards and control characters are not allowed in a name.
+// Every drive is a host folder that no name leaves (but see CurrentDrive). A name without a drive
+// is on the current drive, the folder `currentDirectory`; "C:..." is drive C, the folder `driveC`.
+// Each drive's current folder is its root, and a leading separator names that root too: "\X", "/X"
+// and "X" are one file. A `..` above the root is "path not found". Other drives do not exist: "path
+// not found", as DOS answers an open on a missing drive. Wildcards and control characters are not
+// allowed in a name.
 DosResult<HostName> ResolveDosName(std::string_view dosName,
                                    const std::filesystem::path& currentDirectory,
-                                   const std::filesystem::path& driveC);
+                                   const std::filesystem::path& driveC,
+                                   CurrentDrive reach = CurrentDrive::kConfined);
 
 // The longest name a program may pass, its terminating zero included.
 constexpr size_t kDosNameLimit = 128;

@@ -98,6 +98,12 @@ TEST_F(WholeFileTest, ReadingRefusesFoldersMissingFilesAndTooMuch) {
   EXPECT_EQ(failure, "No such file or directory");
   EXPECT_FALSE(ReadWholeFile(folder_, 100, &failure));
   EXPECT_EQ(failure, "not a regular file");
+  // Neither waited on nor read without end.
+  ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadWholeFile(folder_ / "pipe", 100, &failure));
+  EXPECT_EQ(failure, "not a regular file");
+  EXPECT_FALSE(ReadWholeFile("/dev/zero", 100, &failure));
+  EXPECT_EQ(failure, "not a regular file");
 }
 
 }  // namespace

@@ -27,26 +27,32 @@ struct Fault {
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault) { return out << fault.name; }
 
-const std::vector<Fault> kDumpFaults{
+// The faults every file written meets.
+const std::vector<Fault> kWriteFaults{
     {"DiskFull", 100, 0, platform::DosError::kNone, "Disk full"},
     {"DiskFullAtOnce", 0, 0, platform::DosError::kNone, "Disk full"},
-    // The folder takes no new file: the scratch copy is refused.
-    {"CreateRefused", {}, 0x5A, platform::DosError::kAccessDenied, "Permission denied"},
     {"WriteFault", {}, 0x40, platform::DosError::kWriteFault, "Write fault"},
     {"CloseFault", {}, 0x3E, platform::DosError::kWriteFault, "Write fault"},
-    {"RenameRefused", {}, 0x56, platform::DosError::kAccessDenied, "Permission denied"},
 };
 
-// The picture files are also flushed (a commit request) before they count as
-// written; the dump is not. An existing picture is rewritten rather than
-// renamed over, so a refused rename only matters for a new name (below).
-std::vector<Fault> PictureFaults() {
-  std::vector<Fault> faults;
-  for (const Fault& fault : kDumpFaults)
-    if (fault.function != 0x56) faults.push_back(fault);
-  faults.push_back({"CommitFault", {}, 0x68, platform::DosError::kWriteFault, "Write fault"});
+// A dump over an earlier one is DOS's rewrite of that file: a create over it,
+// the new bytes put in its place at the close.
+std::vector<Fault> RewriteFaults() {
+  std::vector<Fault> faults = kWriteFaults;
   faults.push_back(
       {"RewriteRefused", {}, 0x3C, platform::DosError::kAccessDenied, "Permission denied"});
+  return faults;
+}
+
+// The picture files are also flushed (a commit request) before they count as
+// written. An existing picture is rewritten rather than renamed over, so a
+// refused rename only matters for a new name (below).
+std::vector<Fault> PictureFaults() {
+  std::vector<Fault> faults = RewriteFaults();
+  // The folder takes no new file: the scratch copy is refused.
+  faults.push_back(
+      {"CreateRefused", {}, 0x5A, platform::DosError::kAccessDenied, "Permission denied"});
+  faults.push_back({"CommitFault", {}, 0x68, platform::DosError::kWriteFault, "Write fault"});
   return faults;
 }
 
@@ -194,8 +200,11 @@ TEST_F(EditorSession, ASaveOverAnExistingPictureNeedsNoRename) {
 
 class DumpFaults : public FileFaults {};
 
+// A refused close (a request that does nothing) keeps the file open, and with
+// it the copy DOS writes a rewrite into, until DOS itself ends.
 TEST_P(DumpFaults, ScreenDumpLeavesTheOldDumpAndThePicture) {
   const std::string oldDump = "BM an earlier dump";
+  const bool closeRefused = GetParam().function == 0x3E;
   WriteFile("Dravik13.bmp", oldDump);
   Key('f');
   Inject();
@@ -203,13 +212,17 @@ TEST_P(DumpFaults, ScreenDumpLeavesTheOldDumpAndThePicture) {
   ExpectFailureShown("Dravik13.bmp");
   Check([&] {
     EXPECT_EQ(ReadFile("Dravik13.bmp"), oldDump);
-    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"Dravik13.bmp"});
+    if (!closeRefused) {
+      EXPECT_EQ(FilesInWork(), std::vector<std::string>{"Dravik13.bmp"});
+    }
   });
   Lift();
   Key('d');
   Check([&] {
     EXPECT_NE(ReadFile("Dravik13.bmp"), oldDump);
-    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"Dravik13.bmp"});
+    if (!closeRefused) {
+      EXPECT_EQ(FilesInWork(), std::vector<std::string>{"Dravik13.bmp"});
+    }
   });
   Key('q');
   ASSERT_EQ(Run(), platform::kExitNormal);
@@ -217,7 +230,7 @@ TEST_P(DumpFaults, ScreenDumpLeavesTheOldDumpAndThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFaults, ::testing::ValuesIn(PictureFaults()),
                          [](const auto& param) { return std::string(param.param.name); });
-INSTANTIATE_TEST_SUITE_P(Faults, DumpFaults, ::testing::ValuesIn(kDumpFaults),
+INSTANTIATE_TEST_SUITE_P(Faults, DumpFaults, ::testing::ValuesIn(RewriteFaults()),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EditorSession, QuitRequestDuringAFailedExitIsAnsweredOnce) {

@@ -87,6 +87,41 @@ TEST_F(StartFile, MissingNamedFileEndsWithFileNotFound) {
   EXPECT_TRUE(FilesInWork().empty());
 }
 
+// Every drive is a folder that no typed name leaves: the save, load and
+// palette prompts answer "Path not found" and nothing is made outside.
+TEST_F(EditorSession, NamesLeavingTheDriveAreRefusedAtEveryPrompt) {
+  const std::filesystem::path above = work().parent_path();
+  const bool hostHadIt = std::filesystem::exists("/srv/x.gfx");
+  struct Case {
+    char command;
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {'s', "/srv/x", "/srv/x.gfx"}, {'s', "\\srv\\x", "\\srv\\x.gfx"},
+      {'s', "..\\x", "..\\x.gfx"},   {'l', "/srv/x", "/srv/x.gfx"},
+      {'l', "..\\x", "..\\x.gfx"},   {'p', "\\srv\\x", "\\srv\\x.pal"},
+      {'p', "..\\x", "..\\x.pal"},
+  };
+  WriteFile("temp.gfx", kFilled25);
+  for (const Case& c : cases) {
+    Type(std::string(1, c.command) + c.name + "\r");
+    Check([&, c] {
+      std::string line = std::string(c.shown) + ": Path not found";
+      line.resize(40, ' ');
+      EXPECT_TRUE(ShowsText(0, 328, line)) << line;
+      EXPECT_EQ(Cell(0, 0), 25);
+    });
+  }
+  Key('q');
+  ASSERT_EQ(Run(), platform::kExitNormal);
+  EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
+  EXPECT_EQ(FilesIn(above), (std::vector<std::string>{"drive_c", "work"}));
+  if (!hostHadIt) {
+    EXPECT_FALSE(std::filesystem::exists("/srv/x.gfx"));
+  }
+}
+
 struct BrokenFile {
   const char* name;
   std::string bytes;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "tests/gfx/services_fixture.h"
 
@@ -310,7 +311,7 @@ TEST_F(BmpWriterTest, ADumpThatCannotBeWrittenLeavesTheEarlierOneWhole) {
       {"write fault",
        [](platform::DosFaults& f) { f.failing[0x40] = platform::DosError::kWriteFault; }},
       {"cannot create",
-       [](platform::DosFaults& f) { f.failing[0x5A] = platform::DosError::kAccessDenied; }},
+       [](platform::DosFaults& f) { f.failing[0x3C] = platform::DosError::kAccessDenied; }},
   };
   SetMode(320, 200, 8);
   std::vector<uint8_t> earlier(3000, 0x5A);
@@ -338,10 +339,52 @@ TEST_F(BmpWriterTest, AReadOnlyEarlierFileStaysAndNothingIsLeftBeside) {
 
 TEST_F(BmpWriterTest, AFailedFirstDumpLeavesNoFileBehind) {
   SetMode(320, 200, 8);
+  for (const auto& [function, error] : {std::pair{0x5A, platform::DosError::kAccessDenied},
+                                        std::pair{0x40, platform::DosError::kWriteFault},
+                                        std::pair{0x56, platform::DosError::kAccessDenied}}) {
+    machine->dos().faults().failing[uint8_t(function)] = error;
+    EXPECT_FALSE(Save()) << function;
+    EXPECT_EQ(services->DumpFailure(), uint16_t(error)) << function;
+    machine->dos().faults() = {};
+    EXPECT_TRUE(FolderEntries().empty()) << function;
+  }
   machine->dos().faults().diskSpace = 5000;
   EXPECT_FALSE(Save());
+  EXPECT_EQ(services->DumpFailure(), gfx::Services::kDumpDiskFull);
   machine->dos().faults() = {};
   EXPECT_TRUE(FolderEntries().empty());
+}
+
+// What the dump's name holds at every moment the disk could be caught by a
+// crash: each sync (as if it took long) and each write. It is always the
+// earlier dump or the whole new one, never nothing nor a part.
+TEST_F(BmpWriterTest, TheNameHoldsTheEarlierOrTheWholeNewDumpAtEverySync) {
+  SetMode(320, 200, 8);
+  const std::vector<uint8_t> earlier(3000, 0x5A);
+  WriteFile("Dravik13.bmp", earlier);
+  std::vector<std::optional<std::vector<uint8_t>>> seen;
+  const auto look = [&] {
+    const std::filesystem::path path = folder / "Dravik13.bmp";
+    seen.push_back(std::filesystem::exists(path) ? std::optional(FileBytes("Dravik13.bmp"))
+                                                 : std::nullopt);
+  };
+  for (int dump = 0; dump < 2; ++dump) {
+    library->PutPixel(dump, 0, 9);
+    const std::vector<uint8_t> before = FileBytes("Dravik13.bmp");
+    seen.clear();
+    machine->dos().faults().beforeSync = look;
+    machine->dos().faults().duringWrite = look;
+    ASSERT_TRUE(Save());
+    machine->dos().faults() = {};
+    const std::vector<uint8_t> after = FileBytes("Dravik13.bmp");
+    ASSERT_EQ(after.size(), 1078u + 320 * 200);
+    ASSERT_FALSE(seen.empty());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      ASSERT_TRUE(seen[i].has_value()) << "dump " << dump << ", moment " << i << ": no file";
+      EXPECT_TRUE(*seen[i] == before || *seen[i] == after) << "dump " << dump << ", moment " << i;
+    }
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Dravik13.bmp"}));
+  }
 }
 
 }  // namespace

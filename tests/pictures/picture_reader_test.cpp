@@ -3,6 +3,7 @@
 #include "pictures/picture_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,31 @@ TEST(PictureReader, AnswersEveryMalformedFile) {
         EXPECT_FALSE(decoded.reason().empty()) << entry.path();
       }
     }
+}
+
+// The most memory this process has held, in bytes.
+size_t PeakResidentBytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return size_t(usage.ru_maxrss) * 1024;
+}
+
+// A 1x1 PNG whose pixel comes after 200 compressed text chunks, each inflating
+// to 8 MB, gives its one pixel and takes less than 64 MB more memory to read
+// (measured in a process of its own, whose peak is this read's).
+TEST(PictureReader, TextChunksCostNoMemoryBeyondThePixels) {
+  const std::vector<uint8_t> bytes = Bytes(D13_TEXT_BOMB);
+  ASSERT_GT(bytes.size(), size_t(1) << 20);
+  const auto readAndMeasure = [&] {
+    const size_t before = PeakResidentBytes();
+    Decoded decoded = DecodePicture(bytes);
+    const bool onePixel = decoded && decoded.image().width == 1 && decoded.image().height == 1 &&
+                          PixelOf(decoded.image(), 0) == std::array<int, 4>{255, 128, 0, 255};
+    const bool small = PeakResidentBytes() - before < (size_t(64) << 20);
+    std::_Exit(!onePixel ? 1 : !small ? 2 : 0);
+  };
+  EXPECT_EXIT(readAndMeasure(), testing::ExitedWithCode(0), "")
+      << "status 1: not the one pixel; 2: 64 MB or more";
 }
 
 struct Refusal {

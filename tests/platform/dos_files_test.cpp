@@ -28,8 +28,10 @@ TEST_F(DosTest, NamesInOtherCasesFindTheFilesOnDisk) {
       {"c:\\velmor~1\\dravik13.txt", "help"},
       {"C:\\VELMOR~1\\DRAVIK13.TXT", "help"},
       {"C:/Velmor~1/Dravik13.txt", "help"},
-      {"C:VELMOR~1\\DRAVIK13.TXT", "help"},   // drive C's current folder is its root
-      {"..\\OTHER\\OUTSIDE.TXT", "outside"},  // the current folder's names may go up
+      {"C:VELMOR~1\\DRAVIK13.TXT", "help"},  // drive C's current folder is its root
+      {"\\TEMP.GFX", "picture"},             // the current drive's root is the working folder
+      {"/SUB/CAT.GFX", "cat"},
+      {"SUB\\..\\TEMP.GFX", "picture"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,6 +66,8 @@ TEST_F(DosTest, NamesMatchingInOtherCasesAreChosenTheSameWayInABigFolder) {
 
 TEST_F(DosTest, NamesThatLeadNowhereAreRefusedWithTheirCodes) {
   PutFile("work/temp.gfx", "x");
+  PutFile("work/sub/cat.gfx", "cat");
+  PutFile("other/outside.txt", "outside");
   PutFile("drive_c/velmor~1/dravik13.txt", "help");
   std::filesystem::create_directory_symlink(root_ / "work", root_ / "drive_c/link");
   struct Case {
@@ -77,6 +81,10 @@ TEST_F(DosTest, NamesThatLeadNowhereAreRefusedWithTheirCodes) {
       {"D:\\TEMP.GFX", 0x03},            // no such drive
       {"C:\\..\\WORK\\TEMP.GFX", 0x03},  // out of drive C
       {"C:\\VELMOR~1\\..\\..\\x", 0x03},
+      {"..\\OTHER\\OUTSIDE.TXT", 0x03},  // out of the current drive
+      {"SUB\\..\\..\\OTHER\\OUTSIDE.TXT", 0x03},
+      {"\\..\\OTHER\\OUTSIDE.TXT", 0x03},
+      {"/..", 0x03},
       {"*.GFX", 0x03},
       {"", 0x03},
   };
@@ -92,6 +100,40 @@ TEST_F(DosTest, NamesThatLeadNowhereAreRefusedWithTheirCodes) {
   Cpu cpu = Call(0x3D, 0, 0, 0, kName.offset, kName.segment);
   EXPECT_TRUE(cpu.carry());
   EXPECT_EQ(cpu.ax(), 0x03);
+}
+
+// A program whose names are the shell's reaches the whole host.
+TEST(DosNames, TheWholeHostIsReachedOnlyWhenAsked) {
+  const std::filesystem::path here = std::filesystem::temp_directory_path();
+  const auto resolve = [&](std::string_view name, CurrentDrive reach) {
+    return ResolveDosName(name, here, {}, reach);
+  };
+  EXPECT_EQ(resolve("..", CurrentDrive::kConfined).error, DosError::kPathNotFound);
+  EXPECT_EQ(resolve("/", CurrentDrive::kConfined).value.path, here);
+  const DosResult<HostName> up = resolve("..", CurrentDrive::kWholeHost);
+  ASSERT_TRUE(up.ok());
+  EXPECT_TRUE(std::filesystem::equivalent(up.value.path, here.parent_path()));
+  EXPECT_EQ(resolve("/", CurrentDrive::kWholeHost).value.path, std::filesystem::path("/"));
+}
+
+// Names a user could type to reach the host's folders make nothing there.
+TEST_F(DosTest, NamesLeavingTheDriveCreateNothingOutsideIt) {
+  const std::filesystem::path host = root_ / "srv";
+  std::filesystem::create_directory(host);
+  const std::string hostName = host.string();
+  std::string backslashed = hostName;
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& name : {hostName + "/x", backslashed + "\\x", std::string("..\\x"),
+                                  std::string("..\\srv\\x"), std::string("\\..\\x")}) {
+    SCOPED_TRACE(name);
+    for (uint8_t function : {0x3C, 0x5B}) {
+      Cpu cpu = CallWithName(function, name);
+      EXPECT_TRUE(cpu.carry());
+      EXPECT_EQ(cpu.ax(), 0x03);
+    }
+  }
+  EXPECT_EQ(Listing("srv"), Strings{});
+  EXPECT_EQ(Listing(""), (Strings{"drive_c", "srv", "work"}));
 }
 
 TEST_F(DosTest, CreateKeepsTheTypedCaseOnlyWhereNoFileMatches) {

@@ -6,6 +6,9 @@
 set -euo pipefail
 
 work=$(mktemp -d)
+# The program's state folder (rescue copies, records of scratch files) is the
+# test's own.
+export XDG_STATE_HOME="$work/state"
 # Under the sanitizers: leaks inside the desktop's own libraries are not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 xvfb_pid=""

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+
+#include "platform/host_files.h"
 
 namespace platform {
 namespace {
@@ -369,15 +369,14 @@ std::string FormatScriptStep(const ScriptStep& step) {
 }
 
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics) {
-  std::error_code ignored;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in && !std::filesystem::is_directory(file, ignored)) text << in.rdbuf();
-  if (!in || in.bad() || std::filesystem::is_directory(file, ignored)) {
-    diagnostics << file.string() << ": cannot read the script\n";
+  std::string failure;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, kLargestScript, &failure);
+  if (!bytes) {
+    diagnostics << file.string() << ": cannot read the script: " << failure << '\n';
     return std::nullopt;
   }
-  ParsedScript parsed = ParseScript(text.str(), file.string());
+  const std::string text(bytes->begin(), bytes->end());
+  ParsedScript parsed = ParseScript(text, file.string());
   for (const ScriptError& error : parsed.errors)
     diagnostics << FormatScriptError(parsed.script.name, error) << '\n';
   if (!parsed.errors.empty()) return std::nullopt;

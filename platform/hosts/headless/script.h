@@ -75,8 +75,14 @@ std::string FormatScriptError(const std::string& name, const ScriptError& error)
 // gives exactly its code and shift flags, otherwise as a keycode line.
 std::string FormatScriptStep(const ScriptStep& step);
 
+// The longest script file read: far more than any session types, and little
+// enough to hold.
+constexpr size_t kLargestScript = size_t(1) << 20;
+
 // Reads and checks the whole script file; on any error writes every bad line
-// to `diagnostics` and gives nothing.
+// to `diagnostics` and gives nothing. A file that is not a regular file (a
+// FIFO, a device such as /dev/zero) or is larger than kLargestScript is one
+// line there.
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics);
 
 }  // namespace platform

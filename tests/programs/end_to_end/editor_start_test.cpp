@@ -3,6 +3,7 @@
 // opened in its own folder, and the folder of its own that a start in the
 // home folder works in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,13 +148,19 @@ TEST_F(EditorStartTest, AMissingPictureIsToldByItsFullPath) {
                          (root_ / "art/dog.gfx").string() + ")"},
       {"../art", (root_ / "art").string() + ": is a folder, not a picture"},
       {"../nowhere/cat.gfx", (root_ / "nowhere/cat.gfx").string() + ": no such file"},
+      {"/dev/zero", "/dev/zero: not a regular file"},
+      {"../art/pipe", (root_ / "art/pipe").string() + ": not a regular file"},
   };
+  ASSERT_EQ(::mkfifo((root_ / "art/pipe").c_str(), 0600), 0);
   for (const Case& c : cases) {
     const RunResult run = Run({c.operand}, "key q\n");
     EXPECT_EQ(run.status, 1) << c.operand;
     EXPECT_EQ(run.err, "dravik13: " + c.message + "\n");
   }
-  EXPECT_EQ(Entries(root_ / "art"), (std::vector<std::string>{"cat.gfx"}));
+  const RunResult empty = Run({""}, "key q\n");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "dravik13: an empty name names no picture\n");
+  EXPECT_EQ(Entries(root_ / "art"), (std::vector<std::string>{"cat.gfx", "pipe"}));
   EXPECT_TRUE(Entries(root_ / "run").empty());
 }
 
@@ -173,6 +180,32 @@ TEST_F(EditorStartTest, ANameTheEditorCannotReachIsRefused) {
   EXPECT_EQ(Run({"../art/" + longName}, "key q\n").status, 1);
   std::ofstream(root_ / "art/a?b.gfx", std::ios::binary) << SmallPicture();
   EXPECT_EQ(Run({"../art/a?b.gfx"}, "key q\n").status, 1);
+}
+
+// The script is a regular file of at most 1 MB: anything else is one line and
+// the host's status, before anything is read from it without end or waited on.
+TEST_F(EditorStartTest, AScriptThatIsNotASmallRegularFileIsOneLineAndStatusTwo) {
+  ASSERT_EQ(::mkfifo((root_ / "fifo.script").c_str(), 0600), 0);
+  std::ofstream(root_ / "huge.script") << std::string((1u << 20) + 1, '#');
+  std::ofstream(root_ / "full.script") << std::string((1u << 20) - 7, '#') << "\nkey q\n";
+  struct Case {
+    std::string script, failure;
+  } cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {(root_ / "fifo.script").string(), "not a regular file"},
+      {(root_ / "huge.script").string(), "larger than 1048576 bytes"},
+      {(root_ / "none.script").string(), "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunProgram(D13_DRAVIK13, {},
+                                     {{"DRAVIK13_HOST", "headless"},
+                                      {"DRAVIK13_SCRIPT", c.script},
+                                      {"HOME", (root_ / "home").string()}},
+                                     (root_ / "run").string());
+    EXPECT_EQ(run.status, 2) << c.script;
+    EXPECT_EQ(run.err, c.script + ": cannot read the script: " + c.failure + "\n");
+  }
+  EXPECT_EQ(Run({}, "", {{"DRAVIK13_SCRIPT", (root_ / "full.script").string()}}).status, 0);
 }
 
 TEST_F(EditorStartTest, MoreThanOnePictureIsAUsageError) {

@@ -149,6 +149,27 @@ TEST_F(GfxviewTest, APictureIsReadByWhatItIsNotByItsName) {
   }
 }
 
+// The picture's path is the shell's: above the current folder or from the
+// root, it is shown, and the dump still goes to the current folder.
+TEST_F(GfxviewTest, APathAnywhereOnTheHostIsShownAndTheDumpStaysHere) {
+  fs::create_directories(folder_ / "here");
+  Install("gif/plasma_13x7.gif", "plasma.gif");
+  const std::vector<uint32_t> expected = ReferencePixels("gif/plasma_13x7.gif");
+  for (const std::string& name :
+       {std::string("../plasma.gif"), (folder_ / "plasma.gif").string()}) {
+    std::ofstream(folder_ / "here/run.script") << "wait 2\nscreenshot shot.bmp\nkey d\nkey q\n";
+    const RunResult run = RunProgram(
+        D13_GFXVIEW, {name}, {{"DRAVIK13_HOST", "headless"}, {"DRAVIK13_SCRIPT", "run.script"}},
+        (folder_ / "here").string());
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    const Picture shot = ReadBmp24(folder_ / "here/shot.bmp");
+    ASSERT_EQ(shot.width, kScreenWidth) << name;
+    EXPECT_TRUE(Shows(shot.At(3, 2), expected[2 * 13 + 3], 3)) << name;
+    EXPECT_TRUE(fs::exists(folder_ / "here/gfxview.bmp")) << name;
+    fs::remove(folder_ / "here/gfxview.bmp");
+  }
+}
+
 // A file no reader takes: one line naming it and the reason, status 1.
 TEST_F(GfxviewTest, AFileNoReaderTakesIsToldInOneLine) {
   std::ofstream(folder_ / "notes.txt") << "not a picture\n";
@@ -245,6 +266,27 @@ TEST_F(GfxviewTest, APictureThatIsNotThereIsToldAndNotCreated) {
   EXPECT_FALSE(fs::exists(folder_ / "missing.pcx"));
   EXPECT_FALSE(fs::exists(folder_ / "missing.BMP"));
   EXPECT_TRUE(fs::is_directory(folder_ / "album.gif"));
+}
+
+// A dump the disk has no room for is told in the words the editor uses. The
+// folder is a small file system of its own (mounting one needs root).
+TEST_F(GfxviewTest, ADumpOnAFullDiskIsToldAsDiskFull) {
+  const fs::path small = folder_ / "small";
+  fs::create_directory(small);
+  const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+  fs::copy_file(fs::path(D13_TEST_DATA) / "gif/plasma_13x7.gif", small / "plasma.gif");
+  std::ofstream(small / "run.script") << "key d\nkey q\n";
+  const RunResult run = RunProgram(
+      D13_GFXVIEW, {"plasma.gif"},
+      {{"DRAVIK13_HOST", "headless"}, {"DRAVIK13_SCRIPT", "run.script"}}, small.string());
+  const bool dumpLeft = fs::exists(small / "gfxview.bmp");
+  EXPECT_EQ(std::system(("umount '" + small.string() + "'").c_str()), 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("gfxview: plasma.gif: cannot write gfxview.bmp: Disk full"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(dumpLeft);
 }
 
 }  // namespace

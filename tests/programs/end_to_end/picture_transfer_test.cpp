@@ -2,8 +2,10 @@
 // indexed PNG that ImageMagick reads with the right colours, and come back
 // byte for byte; refusals take one line and leave OUT as it was.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +71,52 @@ bool MakeRedCircle(const fs::path& png) {
       "convert -size 20x20 xc:white -fill red -draw 'circle 10,10 10,3' -colors 16 PNG8:'" +
       png.string() + "'";
   return std::system(command.c_str()) == 0;
+}
+
+// The processes `pid` has started and that still run.
+std::vector<int> ChildrenOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<int> children;
+  for (int child = 0; in >> child;) children.push_back(child);
+  return children;
+}
+
+// Whether `pid` is in a sync: the system call /proc shows it in.
+bool InSync(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long call = -1;
+  return in >> call && call == SYS_fsync;
+}
+
+// Sends SIGTERM to the program strace (`pid`) runs once it is inside a sync;
+// strace's own passing children never get there.
+void TerminateInTheSync(int pid) {
+  for (int wait = 0; wait < 10000; ++wait) {
+    for (int child : ChildrenOf(pid))
+      if (InSync(child)) {
+        ::kill(child, SIGTERM);
+        return;
+      }
+    ::usleep(1000);
+  }
+}
+
+// A SIGTERM while the output is on its way to the disk (its sync held up by
+// strace) ends the command there, leaving OUT as it was and no temporary file.
+TEST_F(PictureTransferTest, ASigtermWhileWritingLeavesOutAsItWasAndNoTemporaryFile) {
+  const char* strace = "/usr/bin/strace";
+  if (::access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  Write("in.gfx", PictureFile(3, 2, [](int c, int r) { return 40 + c + r; }));
+  Write("out.png", "older");
+  const RunResult run =
+      RunProgram(strace,
+                 {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                  "inject=fsync:delay_enter=500000", D13_DRAVIK13, "--export", "in.gfx", "out.png"},
+                 {}, folder_.string(), TerminateInTheSync);
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(ReadAll(folder_ / "out.png"), "older");
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".dravik13-")) << entry.path();
 }
 
 struct Sample {

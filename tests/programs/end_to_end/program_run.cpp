@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +14,11 @@ extern char** environ;
 namespace end_to_end {
 namespace {
 
-std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
+// The program's state folder (rescue copies, records of scratch files) is the
+// run's own unless the test names one, never the user's.
+std::vector<std::string> ChildEnvironment(std::map<std::string, std::string> extra,
+                                          const std::string& folder) {
+  extra.emplace("XDG_STATE_HOME", (std::filesystem::absolute(folder) / ".std-state").string());
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view text(*entry);
@@ -49,7 +54,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> envp = ChildEnvironment(environment);
+  std::vector<std::string> envp = ChildEnvironment(environment, folder);
   std::vector<char*> argvPointers = Pointers(argv), envpPointers = Pointers(envp);
 
   pid_t child = fork();
