@@ -246,6 +246,8 @@ class Services {
   platform::Result<int16_t> TrySetMode1152x864(int16_t bitsPerPixel);
   platform::Result<int16_t> TrySetMode1280x1024(int16_t bitsPerPixel);
   platform::Result<int16_t> TrySetMode1600x1200(int16_t bitsPerPixel);
+  // DescribeVesaMode, or "VESA not supported" without a key waited for.
+  platform::Result<std::string> TryDescribeVesaMode(int16_t index);
   // The loaders, under the names they give the file. A file that cannot be
   // opened fails with DOS's reason and the name ("File not found: A.BMP"),
   // where the loader itself would read it as empty; a file of another kind

@@ -137,6 +137,13 @@ platform::Result<int16_t> Services::TrySetMode1600x1200(int16_t bits) {
   return TryMode(&Services::SetMode1600x1200, bits);
 }
 
+platform::Result<std::string> Services::TryDescribeVesaMode(int16_t index) {
+  std::string description;
+  platform::Status status = RunQuietly([&] { description = DescribeVesaMode(index); });
+  if (!status) return platform::Result<std::string>::Failure(status.message());
+  return description;
+}
+
 std::optional<std::string> Services::CannotOpen(const std::string& fileName) {
   DosRequests dos(machine_, in_, out_);
   std::optional<uint16_t> handle = dos.OpenFile(fileName, kOpenForReading);

@@ -99,6 +99,9 @@ TEST_F(TryFormsTest, AModeThatIsNotThereIsRefusedWithTheScreenAsItWas) {
   EXPECT_EQ(odd.message(), "VESA Mode not supported");
   EXPECT_EQ(Now(), before);
 
+  platform::Result<std::string> described = services->TryDescribeVesaMode(0);
+  ASSERT_TRUE(described);
+  EXPECT_EQ(*described, services->DescribeVesaMode(0));
   platform::Result<int16_t> set = services->TrySetMode800x600(16);
   ASSERT_TRUE(set);
   EXPECT_EQ(*set, 16);
@@ -111,6 +114,9 @@ TEST_F(TryFormsTest, WithoutVesaTheModeIsRefusedWithoutWaitingForAKey) {
   platform::Result<int16_t> set = services->TrySetMode640x480(8);
   ASSERT_FALSE(set);
   EXPECT_EQ(set.message(), "VESA not supported");
+  platform::Result<std::string> described = services->TryDescribeVesaMode(0);
+  ASSERT_FALSE(described);
+  EXPECT_EQ(described.message(), "VESA not supported");
   // Still running, and the specified call still ends the program, after a key.
   machine->keyboard().Push('x', 0x2D);
   EXPECT_EQ(EndStatusOf([&] { services->SetMode640x480(8); }), platform::kExitFatal);
