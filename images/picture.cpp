@@ -13,6 +13,8 @@ namespace dravik13 {
 
 namespace {
 
+constexpr uintmax_t kLargestPictureFile = uintmax_t(1) << 30;
+
 int16_t PixelSizeCodeOf(const video::SurfaceState& surface) {
   switch (surface.bitsPerPixel) {
     case 15:
@@ -31,6 +33,11 @@ int16_t PixelSizeCodeOf(const video::SurfaceState& surface) {
 platform::Result<Picture> LoadPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return platform::Result<Picture>::Failure("cannot open " + file.string());
+  // No picture the readers take needs more; a larger file is not read into memory.
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  if (!error && size > kLargestPictureFile)
+    return platform::Result<Picture>::Failure(file.string() + ": larger than any picture read");
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   if (in.bad()) return platform::Result<Picture>::Failure("cannot read " + file.string());
   pictures::Decoded decoded = pictures::DecodePicture(bytes);
