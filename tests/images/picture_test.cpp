@@ -1,6 +1,7 @@
 #include "images/picture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,16 @@ TEST_F(PictureTest, AMissingFileOrAnotherKindOfFileSaysWhy) {
   platform::Result<dravik13::Picture> wrong = dravik13::LoadPicture(text);
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.message().rfind(text.string() + ": ", 0), 0u) << wrong.message();
+
+  // A file of 2 GB (sparse: it takes no room) is refused before it is read.
+  const fs::path huge =
+      fs::temp_directory_path() / ("d13-huge-picture-" + std::to_string(::getpid()) + ".bmp");
+  { std::ofstream(huge) << "BM"; }
+  fs::resize_file(huge, uintmax_t(2) << 30);
+  platform::Result<dravik13::Picture> tooLarge = dravik13::LoadPicture(huge);
+  fs::remove(huge);
+  ASSERT_FALSE(tooLarge);
+  EXPECT_EQ(tooLarge.message(), huge.string() + ": larger than any picture read");
 }
 
 TEST_F(PictureTest, AnEightBitPictureReachesTheScreenThroughTheChosenPaletteUse) {
