@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -52,6 +53,16 @@ struct CommandLineOutcome {
   std::optional<int> exitStatus;
   ParsedCommandLine line;
 };
+
+// A whole operand or option value as a decimal number of the given type;
+// nothing when any of it is not, or the number does not fit.
+template <typename Integer>
+std::optional<Integer> NumberArgument(std::string_view text) {
+  Integer value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 // Reads argv in the usual form, before anything else runs: long options with
 // `--`, short ones with `-`, anywhere among the operands until `--`.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "apps/installed_data.h"
+#include "editor/picture_format.h"
 #include "platform/drivers/dos.h"
 #include "platform/drivers/dos_names.h"
 
@@ -19,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFatalStatus = 1, kUsageStatus = 2;
-constexpr std::string_view kPictureExtension = ".gfx";
 constexpr std::string_view kOwnFolderName = "Dravik13";
 
 std::string_view Environment(const char* name) {
@@ -64,7 +64,7 @@ bool IsFile(const fs::path& path) {
 std::optional<std::string> FindPicture(const fs::path& folder, const std::string& name) {
   std::vector<std::string> candidates{name};
   if (fs::path(name).extension().empty())
-    candidates.push_back(name + std::string(kPictureExtension));
+    candidates.push_back(name + std::string(editor::picture_format::kPictureExtension));
   for (const std::string& candidate : candidates)
     if (IsFile(folder / candidate)) return candidate;
   for (const std::string& candidate : candidates) {

@@ -177,10 +177,7 @@ bool IsTruecolour(const pictures::Decoded& decoded, const std::vector<uint8_t>& 
 // only handed names that have the kind they would add.
 bool NameSuitsLoader(const std::string& name, apps::ClassicLoader loader) {
   if (loader != apps::ClassicLoader::kGif) return name.find('.') != std::string::npos;
-  if (name.size() < 4) return false;
-  std::string last = name.substr(name.size() - 4);
-  for (char& c : last) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return last == ".GIF";
+  return gfx::EndsWithGifExtension(name);
 }
 
 class Viewer {

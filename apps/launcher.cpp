@@ -15,6 +15,9 @@
 #include "apps/installed_data.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/hosts/window_module.h"
+#if D13_WEB_HOST
+#include "platform/hosts/web/web_host.h"
+#endif
 #include "platform/machine.h"
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
@@ -89,6 +92,10 @@ std::string NamedDisplay() {
 std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
   std::string_view wanted = Environment("DRAVIK13_HOST");
   if (wanted == "headless" || (wanted.empty() && kHeadlessByDefault)) return MakeHeadlessHost();
+#if D13_WEB_HOST
+  // A web page's program has the page and nothing else.
+  return platform::MakeWebHost();
+#endif
   if (!wanted.empty() && wanted != "window") {
     std::cerr << name << ": unknown DRAVIK13_HOST '" << wanted
               << "' (expected headless or window)\n";

@@ -1,6 +1,5 @@
 #include "apps/transfer_command.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,13 +28,6 @@ struct Command {
   std::optional<std::string> paletteOut;
 };
 
-std::optional<int> ParseScale(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // The command, or what is wrong with the command line.
 std::optional<Command> Parse(const ParsedCommandLine& line, std::string& wrong) {
   Command command;
@@ -62,7 +54,7 @@ std::optional<Command> Parse(const ParsedCommandLine& line, std::string& wrong) 
   command.output = line.operands[0];
   command.palette = line.Value("palette");
   if (std::optional<std::string> scale = line.Value("scale")) {
-    const std::optional<int> value = ParseScale(*scale);
+    const std::optional<int> value = NumberArgument<int>(*scale);
     if (!value || *value < 1 || *value > transfer::kLargestScale) {
       wrong = "--scale takes a number from 1 to " + std::to_string(transfer::kLargestScale);
       return std::nullopt;

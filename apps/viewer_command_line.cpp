@@ -1,7 +1,8 @@
 #include "apps/viewer_command_line.h"
 
-#include <charconv>
 #include <vector>
+
+#include "apps/command_line.h"
 
 namespace apps {
 namespace {
@@ -26,14 +27,6 @@ std::vector<std::string_view> Words(std::string_view text) {
   }
 }
 
-template <typename Integer>
-std::optional<Integer> Number(std::string_view text) {
-  Integer value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // "800x600x32", the x in either case.
 std::optional<ViewerMode> Mode(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -44,8 +37,9 @@ std::optional<ViewerMode> Mode(std::string_view text) {
       start = i + 1;
     }
   if (parts.size() != 3) return std::nullopt;
-  const std::optional<int16_t> width = Number<int16_t>(parts[0]),
-                               height = Number<int16_t>(parts[1]), bits = Number<int16_t>(parts[2]);
+  const std::optional<int16_t> width = NumberArgument<int16_t>(parts[0]),
+                               height = NumberArgument<int16_t>(parts[1]),
+                               bits = NumberArgument<int16_t>(parts[2]);
   if (!width || !height || !bits || *width <= 0 || *height <= 0) return std::nullopt;
   if (*bits != 8 && *bits != 15 && *bits != 16 && *bits != 32) return std::nullopt;
   return ViewerMode{*width, *height, *bits};
@@ -71,8 +65,8 @@ std::optional<ViewerRequest> ParseViewerCommandLine(std::string_view tail) {
   request.file = std::string(words[next++]);
   if (next == words.size()) return request;
   if (next + 2 != words.size()) return std::nullopt;
-  const std::optional<int16_t> x = Number<int16_t>(words[next]),
-                               y = Number<int16_t>(words[next + 1]);
+  const std::optional<int16_t> x = NumberArgument<int16_t>(words[next]),
+                               y = NumberArgument<int16_t>(words[next + 1]);
   if (!x || !y) return std::nullopt;
   request.x = *x, request.y = *y, request.placed = true;
   return request;

@@ -2,12 +2,17 @@
 # Builds the benchmarks in Release (build-bench/), runs every benchmark binary
 # (bench/*_bench) with 5 repetitions, and prints one table of medians: ours,
 # the best peer, and ours / best peer. The JSON and console output of each
-# binary stay in build-bench/bench-results/.
+# binary stay in build-bench/bench-results/. A run of every benchmark also
+# writes the table, with the date and the machine it was measured on, into
+# README.md between the lines <!-- bench-table:begin --> and
+# <!-- bench-table:end -->.
 #
 #   D13_BENCH_BUILD=DIR        another build folder
 #   D13_BENCH_REPETITIONS=N    more repetitions where a benchmark does not fix its own
 #                              (at least 5 for the figures)
-#   D13_BENCH_FILTER=REGEX     only the benchmarks whose names match
+#   D13_BENCH_FILTER=REGEX     only the benchmarks whose names match (README.md is
+#                              left as it is)
+#   D13_BENCH_README=0         README.md left as it is after a whole run too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,6 +57,10 @@ for file in "$results"/*.json; do
   [ -s "$file" ] && jq empty "$file" 2>/dev/null && files+=("$file")
 done
 if [ ${#files[@]} -gt 0 ]; then
-  bench/summarise.sh "${files[@]}"
+  table="$results/table.md"
+  bench/summarise.sh "${files[@]}" | tee "$table"
+  if [ "$filter" = . ] && [ "${D13_BENCH_README:-1}" != 0 ] && [ "$status" = 0 ]; then
+    bench/write_readme_table.sh README.md "$table"
+  fi
 fi
 exit "$status"

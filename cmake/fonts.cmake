@@ -6,7 +6,13 @@
 # Uni2-VGA<n> gives the glyphs; FullGreek-VGA<n>, drawn from the same VGA
 # design, fills in the code page's symbols Uni2 lacks (most of them at 8x16:
 # the card suits, the shaded and half blocks).
-find_package(ZLIB REQUIRED)
+#
+# A build for another machine (the web) cannot run a tool it makes: it names
+# one built natively beforehand in D13_FONT_TOOL.
+set(D13_FONT_TOOL "" CACHE FILEPATH "A native d13_make_firmware_fonts, for cross builds")
+if(NOT D13_FONT_TOOL)
+  find_package(ZLIB REQUIRED)
+endif()
 
 set(D13_CONSOLE_FONTS_DIR "/usr/share/consolefonts" CACHE PATH
     "Folder holding Uni2-VGA8/14/16.psf.gz")
@@ -28,18 +34,23 @@ foreach(height 8 14 16)
   list(APPEND font_arguments "${chain}")
 endforeach()
 
-add_executable(d13_make_firmware_fonts ${PROJECT_SOURCE_DIR}/tools/fonts/make_firmware_fonts.cpp)
-target_include_directories(d13_make_firmware_fonts PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(d13_make_firmware_fonts PRIVATE ZLIB::ZLIB)
+if(D13_FONT_TOOL)
+  set(font_tool "${D13_FONT_TOOL}")
+else()
+  set(font_tool d13_make_firmware_fonts)
+  add_executable(d13_make_firmware_fonts ${PROJECT_SOURCE_DIR}/tools/fonts/make_firmware_fonts.cpp)
+  target_include_directories(d13_make_firmware_fonts PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(d13_make_firmware_fonts PRIVATE ZLIB::ZLIB)
+endif()
 
 set(generated_fonts "${PROJECT_BINARY_DIR}/generated/firmware_fonts.cpp")
 add_custom_command(
   OUTPUT "${generated_fonts}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/generated"
-  COMMAND d13_make_firmware_fonts "${generated_fonts}" ${font_arguments}
-  DEPENDS d13_make_firmware_fonts ${D13_CONSOLE_FONTS}
+  COMMAND ${font_tool} "${generated_fonts}" ${font_arguments}
+  DEPENDS ${font_tool} ${D13_CONSOLE_FONTS}
   COMMENT "Making the firmware fonts from the console fonts"
   VERBATIM)
 
 add_library(d13_fonts STATIC "${generated_fonts}")
-target_include_directories(d13_fonts PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(d13_fonts PRIVATE ${PROJECT_SOURCE_DIR})

@@ -118,6 +118,8 @@ class Editor {
   // Ctrl+S: the picture into its own file at once; the save prompt when it
   // has none yet.
   void SaveUnderName();
+  // SavePicture's prompts and write, the pointer hidden: whether the file was written.
+  bool AskAndWritePicture();
   void LoadPicture();
   void LoadPictureFile(const std::string& fileName);
   // The command line's file, or "temp.gfx" when there is one.

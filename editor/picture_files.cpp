@@ -4,6 +4,7 @@
 // so a failure of either kind leaves the picture and the old file as they were.
 #include <string>
 
+#include "editor/cell_grid.h"
 #include "editor/dos_file_access.h"
 #include "editor/editor.h"
 #include "editor/file_name_prompt.h"
@@ -20,7 +21,6 @@ namespace editor {
 namespace {
 
 constexpr std::string_view kTempFile = "temp.gfx";
-constexpr std::string_view kPictureExtension = ".gfx";
 // Far more than the largest picture's 1681 values take in any spacing.
 constexpr size_t kLargestPictureFile = 1 << 20;
 
@@ -65,29 +65,40 @@ void Editor::ClearAfterFileCommand() {
 }
 
 void Editor::SavePicture() {
-  library_.HideMouse();
+  bool written = false;
+  {
+    PointerHidden hidden(screen_);
+    written = AskAndWritePicture();
+  }
+  if (written) CapturePicture();
+}
+
+bool Editor::AskAndWritePicture() {
   const std::optional<std::string> field = ReadFileName("Please give your picture a name");
-  if (!field) return CancelPrompt();
+  if (!field) {
+    ClearPromptArea();
+    return false;
+  }
   // A blank name would make ".gfx", a file no load can name: nothing is saved.
-  if (NameInField(*field).empty()) return library_.ShowMouse();
-  const std::string file = FileNameWithExtension(NameInField(*field), kPictureExtension);
+  if (NameInField(*field).empty()) return false;
+  const std::string file =
+      FileNameWithExtension(NameInField(*field), picture_format::kPictureExtension);
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
     if (!length.ok() && !IsMissing(length.error)) {
       ShowFileFailure(file, FailureText(length.error));
-      return library_.ShowMouse();
+      return false;
     }
     if (length.ok() && length.value > 0) {
       const Answer answer = ConfirmOverwrite();
-      if (answer == Answer::kCancel) return CancelPrompt();
-      if (answer == Answer::kNo) return library_.ShowMouse();
+      if (answer == Answer::kCancel) ClearPromptArea();
+      if (answer != Answer::kYes) return false;
     }
   }
-  if (!SaveAs(file)) return library_.ShowMouse();
+  if (!SaveAs(file)) return false;
   ClearAfterFileCommand();
-  library_.ShowMouse();
-  CapturePicture();
+  return true;
 }
 
 bool Editor::SaveAs(const std::string& fileName) {
@@ -133,7 +144,8 @@ void Editor::LoadPicture() {
   const std::optional<std::string> field = ReadFileName("Please enter the picture to load");
   if (!field) return CancelPrompt();
   if (NameInField(*field).empty()) return library_.ShowMouse();
-  const std::string file = FileNameWithExtension(NameInField(*field), kPictureExtension);
+  const std::string file =
+      FileNameWithExtension(NameInField(*field), picture_format::kPictureExtension);
   {
     DosFileAccess files(machine_);
     const FileResult<uint32_t> length = files.Length(file);
@@ -265,7 +277,7 @@ void Editor::KeepReplacedPicture(DosFileAccess& files, const std::string& old,
                                  const std::string& bytes) {
   if (old.empty() || SamePicture(old, bytes) || old == keptInHistory_) return;
   const std::optional<platform::RescueCopy> copy =
-      machine_.KeepHistoryCopy("temp", kPictureExtension, old);
+      machine_.KeepHistoryCopy("temp", picture_format::kPictureExtension, old);
   if (copy && copy->ok()) keptInHistory_ = old;
   if (copy && !copy->ok())
     files.Say("The picture temp.gfx held before was not kept (" + copy->failure + ")\n");
@@ -283,7 +295,8 @@ bool Editor::KeepPictureForExit() {
   const FileError error = files.Replace(kTempFile, bytes);
   if (error == FileError::kNone) return true;
   const std::string why = FailureText(error);
-  const platform::RescueCopy copy = machine_.KeepRescueCopy("temp", kPictureExtension, bytes);
+  const platform::RescueCopy copy =
+      machine_.KeepRescueCopy("temp", picture_format::kPictureExtension, bytes);
   const std::string notWritten = std::string(kTempFile) + " was not written (" + why + ")";
   if (copy.ok()) {
     files.Say(notWritten + "; the picture is kept in " + copy.path.string() + "\n");

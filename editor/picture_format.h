@@ -26,6 +26,9 @@
 // values of a 16 by 16 grid.
 namespace editor::picture_format {
 
+// The extension of the editor's picture files.
+inline constexpr std::string_view kPictureExtension = ".gfx";
+
 inline constexpr std::string_view kVersionLine = "Dravik version 2.5";
 // The grid sizes a file may declare: what the cell arrays can hold.
 constexpr int kSmallestSize = 1;

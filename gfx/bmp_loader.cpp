@@ -255,6 +255,7 @@ class BmpReader {
   // start of converted_; the pixel's size and the file's depth are settled
   // once for the piece, not at every pixel.
   void ConvertPiece(uint32_t first, uint32_t end) {
+    if (library_.UsesReferencePaths()) return ConvertPixelByPixel(first, end);
     switch (pixelBytes_) {
       case 1:
         return ConvertPiece<1>(first, end);
@@ -263,10 +264,14 @@ class BmpReader {
       case 4:
         return ConvertPiece<4>(first, end);
       default:
-        for (uint32_t column = first; column < end; ++column)
-          PutPixelBytes(&converted_[size_t(column - first) * pixelBytes_], Pixel(column),
-                        pixelBytes_);
+        return ConvertPixelByPixel(first, end);
     }
+  }
+
+  // The reference version of ConvertPiece: every column's pixel on its own.
+  void ConvertPixelByPixel(uint32_t first, uint32_t end) {
+    for (uint32_t column = first; column < end; ++column)
+      PutPixelBytes(&converted_[size_t(column - first) * pixelBytes_], Pixel(column), pixelBytes_);
   }
 
   template <uint32_t kBytes>

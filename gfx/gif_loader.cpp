@@ -198,11 +198,6 @@ class ImageRows {
         limitY_(limitY) {
     if (rows_.active()) row_.resize(image.width);
   }
-  ~ImageRows() {
-    // A screen that takes no whole rows has had every pixel already.
-    if (!row_.empty() && !placement_.complete() && placement_.x() > left_)
-      Hand(1, uint32_t(placement_.x() - left_ - 1));
-  }
   ImageRows(const ImageRows&) = delete;
   ImageRows& operator=(const ImageRows&) = delete;
 
@@ -219,6 +214,13 @@ class ImageRows {
   }
   // The count colours just written at Inside.
   void TookInside(uint32_t count) { placement_.AdvanceWithinRow(count); }
+
+  // Decoding has stopped: the row begun and not ended goes out as far as it
+  // was decoded. (A screen that takes no whole rows has had every pixel already.)
+  void Finish() {
+    if (!row_.empty() && !placement_.complete() && placement_.x() > left_)
+      Hand(1, uint32_t(placement_.x() - left_ - 1));
+  }
 
   // count colours from wherever they are; those past the image's last pixel
   // belong nowhere. Answers whether decoding goes on. Kept out of the
@@ -343,7 +345,7 @@ class GifReader {
 
   void Decode(const ImageDescriptor& image, uint32_t rootBits, int16_t limitX, int16_t limitY) {
     CodeReader codes(in_);
-    const uint32_t clear = 1u << rootBits, end = clear + 1, firstFree = clear + 2;
+    const uint32_t clear = 1u << rootBits;
     // The tables start unset: the roots are written here, and every other
     // entry a code can name below nextFree was added since the last clear.
     // A root's prefix is set too, as spelling a string reads one link past
@@ -352,6 +354,17 @@ class GifReader {
 
     PixelRows pixelRows(file_.dos(), library_);
     ImageRows rows(pixelRows, library_, image, limitX, limitY);
+    DecodeInto(rows, codes, rootBits);
+    // Whatever stopped the decoding, the row begun goes to the rows, and
+    // they to the library.
+    rows.Finish();
+    pixelRows.Flush();
+  }
+
+  // The codes as strings of colours into the rows, until the image is
+  // complete, the codes end or damage stops them.
+  void DecodeInto(ImageRows& rows, CodeReader& codes, uint32_t rootBits) {
+    const uint32_t clear = 1u << rootBits, end = clear + 1, firstFree = clear + 2;
     // From the start and after every clear code, the table holds the roots
     // alone and the first code must be one of them.
     while (rows.open()) {
@@ -454,14 +467,14 @@ class GifReader {
   std::array<uint16_t, gif::kTableSize + 1> string_;
 };
 
-bool EndsWithGifExtension(const std::string& name) {
+}  // namespace
+
+bool EndsWithGifExtension(std::string_view name) {
   if (name.size() < 4) return false;
-  std::string last = name.substr(name.size() - 4);
+  std::string last(name.substr(name.size() - 4));
   for (char& c : last) c = char(std::toupper(uint8_t(c)));
   return last == ".GIF";
 }
-
-}  // namespace
 
 std::string GifFileName(std::string_view name) {
   std::string fileName(name);

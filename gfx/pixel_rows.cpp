@@ -12,8 +12,10 @@ PixelRows::PixelRows(DosRequests& dos, video::Library& library) : dos_(dos), lib
   width_ = surface.width;
   height_ = library_.GetScreenHeight();
   if (surface.bitsPerPixel != 8 || surface.spriteKey >= 0 || width_ == 0) return;
+  // The reference versions take the row buffer as well, so that the DOS
+  // requests are the same, and then put every pixel on its own.
   block_.emplace(dos_, uint32_t(width_), false);
-  active_ = block_->valid();
+  active_ = block_->valid() && !library_.UsesReferencePaths();
   pending_.resize(size_t(width_));
 }
 

@@ -21,8 +21,9 @@ namespace gfx {
 // its own way.
 class PixelRows {
  public:
+  // The pieces go to the library at Flush, and at nothing else: a decoder
+  // flushes once it stops, whatever stopped it.
   PixelRows(DosRequests& dos, video::Library& library);
-  ~PixelRows() { Flush(); }
   PixelRows(const PixelRows&) = delete;
   PixelRows& operator=(const PixelRows&) = delete;
 

@@ -47,6 +47,10 @@ constexpr int16_t kPixelSize32 = 3;
 inline constexpr std::string_view kVesaNotSupported = "VESA not supported";
 inline constexpr std::string_view kVesaModeNotSupported = "VESA Mode not supported";
 
+// Whether a picture name ends in ".GIF", in any case: LoadGif adds the
+// extension to a name that does not.
+bool EndsWithGifExtension(std::string_view name);
+
 // Mode selection, start-up and shut-down of the graphics, text on the graphics
 // screen, the screen dump, images kept in expanded and extended memory, sprite
 // transforms, the mouse driver's set-up and the picture loaders.

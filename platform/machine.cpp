@@ -122,11 +122,13 @@ const Machine::Port* Machine::FindPort(uint16_t number) const {
 
 uint8_t Machine::In(uint16_t port) {
   const Port* handlers = FindPort(port);
-  if (!handlers || !handlers->in) return 0xFF;
-  return handlers->in();
+  const uint8_t value = handlers && handlers->in ? handlers->in() : 0xFF;
+  if (portObserver_) portObserver_(port, false, value);
+  return value;
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
+  if (portObserver_) portObserver_(port, true, value);
   const Port* handlers = FindPort(port);
   if (handlers && handlers->out) handlers->out(value);
 }

@@ -76,6 +76,9 @@ class Machine {
   void SetFarCallObserver(std::function<void(FarPtr, const Cpu&)> observer) {
     farCallObserver_ = std::move(observer);
   }
+  // Every port read (with the value it gave) and write (with the value written).
+  using PortObserver = std::function<void(uint16_t port, bool write, uint8_t value)>;
+  void SetPortObserver(PortObserver observer) { portObserver_ = std::move(observer); }
 
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
@@ -143,6 +146,7 @@ class Machine {
   void FollowHostClock();
   Observer interruptObserver_;
   std::function<void(FarPtr, const Cpu&)> farCallObserver_;
+  PortObserver portObserver_;
   uint16_t nextCallbackOffset_ = 0;
   uint16_t programDs_ = 0, programEs_ = 0;
   bool quitRequested_ = false;

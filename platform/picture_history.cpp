@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <compare>
 #include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "platform/host_files.h"
@@ -103,7 +103,11 @@ void RewriteOrigins(const fs::path& folder, const std::vector<HistoryEntry>& ent
 struct Age {
   std::string stamp;
   int sameSecond = 1;
-  auto operator<=>(const Age&) const = default;
+  // Spelt out: not every standard library the programs are built with
+  // compares strings with <=>.
+  bool operator<(const Age& other) const {
+    return std::tie(stamp, sameSecond) < std::tie(other.stamp, other.sameSecond);
+  }
 };
 
 Age AgeOf(const fs::path& file) {

@@ -49,6 +49,14 @@ struct Identity {
 };
 
 // The identity of the regular file `path` (not followed if a link), or nothing.
+#ifdef __EMSCRIPTEN__
+// The web's C library has no statx, and its files keep no time of making.
+std::optional<Identity> IdentityOf(const char* path) {
+  struct stat status {};
+  if (::lstat(path, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return Identity{uint64_t(status.st_dev), uint64_t(status.st_ino), 0};
+}
+#else
 std::optional<Identity> IdentityOf(const char* path) {
   struct statx status {};
   if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &status) !=
@@ -61,6 +69,7 @@ std::optional<Identity> IdentityOf(const char* path) {
     identity.birth = uint64_t(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec;
   return identity;
 }
+#endif
 
 // Holds the folder locked, so that no start clears a record another process
 // has made but not yet locked.

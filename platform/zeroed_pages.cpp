@@ -18,6 +18,18 @@ size_t PageBytes() {
 
 size_t RoundUp(size_t bytes, size_t page) { return (bytes + page - 1) / page * page; }
 
+// Gives private anonymous pages back, so they read as zeros; false where
+// they stay as they are. The web's memory cannot give pages back, and its
+// madvise answers success all the same.
+bool GiveBackPages(uint8_t* at, size_t bytes) {
+#ifdef __EMSCRIPTEN__
+  (void)at, (void)bytes;
+  return false;
+#else
+  return madvise(at, bytes, MADV_DONTNEED) == 0;
+#endif
+}
+
 }  // namespace
 
 ZeroedPages::ZeroedPages(size_t bytes) : size_(bytes), mapped_(RoundUp(bytes, PageBytes())) {
@@ -50,8 +62,7 @@ void ZeroedPages::ClearPages(size_t first, size_t end) {
   const size_t page = PageBytes();
   resident_.resize((end - first) / page);
   if (mincore(data_ + first, end - first, resident_.data()) != 0) {
-    if (madvise(data_ + first, end - first, MADV_DONTNEED) != 0)
-      std::memset(data_ + first, 0, end - first);
+    if (!GiveBackPages(data_ + first, end - first)) std::memset(data_ + first, 0, end - first);
     return;
   }
   const uint8_t* resident = resident_.data();
@@ -63,7 +74,7 @@ void ZeroedPages::ClearPages(size_t first, size_t end) {
     while (runEnd < pages && bool(resident[runEnd] & 1) == inMemory) ++runEnd;
     uint8_t* at = data_ + first + run * page;
     const size_t bytes = (runEnd - run) * page;
-    if (inMemory || madvise(at, bytes, MADV_DONTNEED) != 0) std::memset(at, 0, bytes);
+    if (inMemory || !GiveBackPages(at, bytes)) std::memset(at, 0, bytes);
     run = runEnd;
   }
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test: the unit suites, the
-# headless end-to-end tests, the window tests inside an X server, the
+# Sets up the machine, checks the layering of the includes, builds, and runs
+# every test: the unit suites, the headless end-to-end tests, the window
+# tests inside an X server, the web pages (the unit suites under node, the
+# editor's page in chromium), the
 # installation (moved prefix, menu entry, manual pages) and the Debian
 # package (made, installed, run and removed), runs of the editor killed
 # outright (at random moments and at each sync), the whole
@@ -27,6 +29,8 @@ window_tests() {
     ctest --test-dir "$1" --output-on-failure -L window
 }
 
+step "layers"
+bash scripts/check-layers.sh
 step "build"
 bash scripts/build.sh build -DD13_WERROR=ON
 step "unit suites"
@@ -38,6 +42,13 @@ window_tests build
 step "runs of the editor killed outright"
 python3 tests/random_runs/kill_runs.py --program build/apps/dravik13 \
   --runs "${D13_KILL_RUNS:-300}" --jobs "$jobs"
+step "web pages: built with emscripten, the unit suites under node"
+D13_WEB_JOBS=$jobs bash scripts/web.sh --build-only
+cmake --build build-web -j "$jobs"
+ctest --test-dir build-web --output-on-failure -j "$jobs" -L web_unit
+step "the editor's page in chromium against the native editor"
+npm ci --prefix tests/web --no-audit --no-fund
+node --test tests/web/editor_test.js tests/web/programs_test.js
 step "install into a moved prefix"
 bash tests/install/install_test.sh build
 step "Debian package"
@@ -48,6 +59,7 @@ bash tests/package/example_test.sh build
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-sanitize -DD13_SANITIZE=ON -DD13_WERROR=ON -DD13_BENCHMARKS=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/leaks.supp:print_suppressions=0
 step "whole suite under the sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'window|fuzz'
 window_tests build-sanitize

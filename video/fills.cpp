@@ -57,6 +57,7 @@ void FillPatternRows(uint8_t* row, uint32_t line, uint32_t count, uint32_t patte
 }  // namespace
 
 void Library::FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
+  if (referencePaths_) return ReferenceFillSpan(y, x1, x2, colour);
   if (x1 >= x2) std::swap(x1, x2);
   const int32_t width = state_.width;
   int32_t left = x1, right = x2;
@@ -69,6 +70,7 @@ void Library::FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
 }
 
 void Library::ClearScreen(Color colour) {
+  if (referencePaths_) return ReferenceClearScreen(colour);
   // Rows with no gap between them are one run of bytes, filled bank by bank
   // in the order the rows would be.
   const uint32_t rowBytes = uint32_t(state_.width) << state_.pixelShift;
@@ -84,6 +86,7 @@ void Library::ClearScreen(Color colour) {
 }
 
 void Library::FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
+  if (referencePaths_) return ReferenceFillBox(x1, y1, x2, y2, colour);
   if (y1 > y2) std::swap(y1, y2);
   if (x1 >= x2) std::swap(x1, x2);
   // Every row is the same span: clipped, packed and addressed once, then
@@ -201,6 +204,7 @@ bool Library::DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, u
 }
 
 void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
+  if (referencePaths_) return ReferenceDrawBox(x1, y1, x2, y2, colour);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   const uint32_t value = PackColor(colour);

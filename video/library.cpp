@@ -2,6 +2,7 @@
 
 #include "platform/machine.h"
 #include "video/dos_requests.h"
+#include "video/reference_paths.h"
 
 namespace video {
 
@@ -16,7 +17,8 @@ constexpr uint16_t kFallbackRecordSegment = 0x9FC0;
 
 }  // namespace
 
-Library::Library(platform::Machine& machine) : machine_(machine), window_(machine.memory()) {
+Library::Library(platform::Machine& machine)
+    : machine_(machine), referencePaths_(ReferencePathsChosen()), window_(machine.memory()) {
   records_ = platform::FarPtr{
       dos::AllocateParagraphs(machine_, kRecordParagraphs).value_or(kFallbackRecordSegment), 0};
   mouseHandlerEntry_ = machine_.AddCallback([this](platform::Cpu& cpu) { MouseHandler(cpu); });

@@ -30,6 +30,12 @@ class Library {
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
+  // The plain reference versions in place of every fast path (reference_*.cpp):
+  // what DRAVIK13_REFERENCE=1 at start chooses for every library, and what a
+  // test sets to draw the same calls both ways.
+  void UseReferencePaths(bool on) { referencePaths_ = on; }
+  bool UsesReferencePaths() const { return referencePaths_; }
+
   SurfaceState& state() { return state_; }
   const SurfaceState& state() const { return state_; }
   platform::Machine& machine() { return machine_; }
@@ -401,6 +407,26 @@ class Library {
   template <uint32_t Size>
   void DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* value, uint16_t pattern);
 
+  // The reference versions: a pixel at a time, in the order the operations
+  // are defined, each pixel's bank selected before it is stored or skipped.
+  void ReferenceStorePixel(uint32_t linear, uint32_t value);
+  void ReferenceFillSpan(int16_t y, int16_t x1, int16_t x2, Color colour);
+  void ReferenceClearScreen(Color colour);
+  void ReferenceFillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);
+  void ReferenceDrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour);
+  void ReferencePutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_t count);
+  void ReferenceGetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, BlockBytes& block);
+  void ReferencePutSprite(int16_t x, int16_t y, BlockBytes& block);
+  // `count` pixels from `source` at `from` in the block onto the surface at
+  // `linear` on, those equal to a key of 0 or more left out.
+  void ReferenceStoreRow(uint32_t linear, BlockBytes& source, uint32_t from, uint32_t count);
+  void ReferencePutRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& source);
+  void ReferenceGetRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination);
+  void ReferenceDrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
+                         Color foreground, Color background, int16_t lastX);
+  void ReferenceDrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour,
+                         uint16_t pattern);
+
   // Display pages.
   bool PageLinesFit16Bits(int16_t page) const;
   bool PageFitsCard(int16_t page) const;
@@ -429,6 +455,7 @@ class Library {
                        uint16_t bufferSegment, uint16_t bufferOffset);
 
   platform::Machine& machine_;
+  bool referencePaths_;
   SurfaceState state_;
   BankWindow window_;
   // Conventional memory the firmware and drivers read and write for the

@@ -177,6 +177,7 @@ inline bool NextPatternBit(uint16_t& pattern) {
 
 void Library::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour,
                        uint16_t pattern) {
+  if (referencePaths_) return ReferenceDrawLine(x1, y1, x2, y2, colour, pattern);
   const uint32_t packed = PackColor(colour);
   uint8_t value[4];
   std::memcpy(value, &packed, 4);

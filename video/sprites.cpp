@@ -57,6 +57,7 @@ void Library::PutSprite(int16_t x, int16_t y, uint16_t offset, uint16_t segment)
 }
 
 void Library::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, BlockBytes& block) {
+  if (referencePaths_) return ReferenceGetSprite(x1, y1, x2, y2, block);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x2 < 0 || y2 < 0) return;
@@ -83,6 +84,7 @@ void Library::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Bloc
 }
 
 void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
+  if (referencePaths_) return ReferencePutSprite(x, y, block);
   uint16_t w, h;
   if (const uint8_t* header = block.Read(0, kSpriteHeaderBytes)) {
     w = uint16_t(header[0] | header[1] << 8);
@@ -189,6 +191,7 @@ void Library::GetScreenRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, u
 }
 
 void Library::PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
+  if (referencePaths_) return ReferencePutRow(y, x1, x2, source);
   const RowClip clip = ClipRow(y, x1, x2, state_);
   if (!clip.visible) return;
   const uint32_t size = state_.bytesPerPixel;
@@ -197,6 +200,7 @@ void Library::PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) 
 }
 
 void Library::GetRowInto(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination) {
+  if (referencePaths_) return ReferenceGetRow(y, x1, x2, destination);
   const RowClip clip = ClipRow(y, x1, x2, state_);
   if (!clip.visible) return;
   const uint32_t size = state_.bytesPerPixel, bytes = clip.count * size;

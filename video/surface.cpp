@@ -187,6 +187,7 @@ void Library::PutPixel(int16_t x, int16_t y, Color colour) {
 }
 
 void Library::PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_t count) {
+  if (referencePaths_) return ReferencePutPixelColumn(x, y, colours, count);
   const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
   if (size == 0) return;
   // A column wholly on the surface and in one bank: one bank selection, as

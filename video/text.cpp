@@ -51,6 +51,8 @@ void Library::SetUserFont(uint16_t offset, uint16_t segment) {
 
 void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
                        Color foreground, Color background, int16_t lastX) {
+  if (referencePaths_)
+    return ReferenceDrawText(x, y, textOffset, textSegment, foreground, background, lastX);
   const bool foregroundShown = foreground >= 0, backgroundShown = background >= 0;
   if (!foregroundShown && !backgroundShown) return;
   const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
@@ -59,7 +61,9 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
   const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
   // The right edge of what may be drawn: the surface's, or lastX's if nearer.
   const int32_t width = std::min<int32_t>(state_.width, int32_t(lastX) + 1);
-  if (cellWidth <= 0 || cellHeight <= 0) return;
+  // A last column left of the surface leaves nothing to draw; a cell across
+  // the left edge would otherwise have an empty, negative run of columns.
+  if (cellWidth <= 0 || cellHeight <= 0 || width <= 0) return;
   if (cellWidth <= 8) PrepareGlyphRows(foreground, background);
 
   // Visible columns of one cell row, as pixels to store and runs of them.

@@ -36,8 +36,9 @@ const apps::ProgramInfo kProgram{
 
 // The scene an operand names: a number from 1 to 7.
 std::optional<gfxdemo::Scene> SceneNamed(const std::string& operand) {
-  if (operand.size() == 1 && operand[0] >= '1' && operand[0] < '1' + gfxdemo::kSceneCount)
-    return gfxdemo::Scene(operand[0] - '0');
+  const std::optional<int> number = apps::NumberArgument<int>(operand);
+  if (number && operand.size() == 1 && *number >= 1 && *number <= gfxdemo::kSceneCount)
+    return gfxdemo::Scene(*number);
   return std::nullopt;
 }
 

@@ -1,10 +1,6 @@
 #include "platform/drivers/dos.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
 #include <string>
-#include <utility>
 
 #include "platform/machine.h"
 #include "platform/memory_map.h"
@@ -67,48 +63,66 @@ void Dos::WritePsp() {
   memory.Write8(psp + uint16_t(kPspCommandTail + 1 + tail.size()), '\r');
 }
 
-namespace {
-
-void Fail(Cpu& cpu, DosError error) {
+void Dos::Fail(Cpu& cpu, DosError error) {
   cpu.set_carry(true);
   cpu.set_ax(uint16_t(error));
 }
 
-}  // namespace
+// What a request settles before it is served: the writes held back and the
+// folder sync a rename owes reach the host before any request that could look
+// for them.
+enum class Dos::Settles : uint8_t {
+  kNothing,       // memory, vectors and the PSP: no file is looked at
+  kAll,           // the held writes, then the folder sync
+  kAllButTheRun,  // a write: as kAll, but a write that goes on with the run
+                  // of writes of its handle leaves that run held
+  kHeldWrites,    // a rename: the held writes; names moved one after another
+                  // in one folder share one folder sync
+};
 
-// Writes held back, and the folder sync a rename owes, reach the host before
-// any request that could look for them: all but those of memory, vectors and
-// the PSP.
-bool Dos::LooksAtFiles(const Cpu& cpu) {
-  static constexpr uint8_t kNoFiles[] = {0x35, 0x48, 0x49, 0x4A, 0x62};
-  return std::find(std::begin(kNoFiles), std::end(kNoFiles), cpu.ah()) == std::end(kNoFiles);
+struct Dos::Function {
+  uint8_t number;  // AH
+  void (Dos::*serve)(Cpu&);
+  Settles settles;
+};
+
+const Dos::Function* Dos::FindFunction(uint8_t number) {
+  static constexpr Function kFunctions[] = {
+      {0x35, &Dos::GetVector, Settles::kNothing}, {0x3C, &Dos::Create, Settles::kAll},
+      {0x3D, &Dos::Open, Settles::kAll},          {0x3E, &Dos::Close, Settles::kAll},
+      {0x3F, &Dos::Read, Settles::kAll},          {0x40, &Dos::Write, Settles::kAllButTheRun},
+      {0x41, &Dos::Delete, Settles::kAll},        {0x42, &Dos::Seek, Settles::kAll},
+      {0x43, &Dos::Attributes, Settles::kAll},    {0x48, &Dos::Allocate, Settles::kNothing},
+      {0x49, &Dos::Free, Settles::kNothing},      {0x4A, &Dos::Resize, Settles::kNothing},
+      {0x56, &Dos::Rename, Settles::kHeldWrites}, {0x5A, &Dos::CreateTemporary, Settles::kAll},
+      {0x5B, &Dos::CreateNew, Settles::kAll},     {0x62, &Dos::GetPsp, Settles::kNothing},
+      {0x68, &Dos::Commit, Settles::kAll},
+  };
+  for (const Function& function : kFunctions)
+    if (function.number == number) return &function;
+  return nullptr;
+}
+
+void Dos::Settle(Settles settles, const Cpu& cpu) {
+  if (settles == Settles::kNothing) return;
+  // A write of no bytes truncates: it ends the run.
+  const bool runGoesOn =
+      settles == Settles::kAllButTheRun && cpu.cx() != 0 && files_.InRunOf(cpu.bx());
+  if (!runGoesOn) files_.SettleWrites();
+  if (settles != Settles::kHeldWrites) files_.SettleFolderSync();
 }
 
 void Dos::Serve(Cpu& cpu) {
-  using Function = void (Dos::*)(Cpu&);
-  static constexpr std::pair<uint8_t, Function> kFunctions[] = {
-      {0x35, &Dos::GetVector},  {0x3C, &Dos::Create},
-      {0x3D, &Dos::Open},       {0x3E, &Dos::Close},
-      {0x3F, &Dos::Read},       {0x40, &Dos::Write},
-      {0x41, &Dos::Delete},     {0x42, &Dos::Seek},
-      {0x43, &Dos::Attributes}, {0x48, &Dos::Allocate},
-      {0x49, &Dos::Free},       {0x4A, &Dos::Resize},
-      {0x56, &Dos::Rename},     {0x5A, &Dos::CreateTemporary},
-      {0x5B, &Dos::CreateNew},  {0x62, &Dos::GetPsp},
-      {0x68, &Dos::Commit},
-  };
   cpu.set_carry(false);
-  if (LooksAtFiles(cpu)) {
-    if (!(cpu.ah() == 0x40 && cpu.cx() != 0 && files_.InRunOf(cpu.bx()))) files_.SettleWrites();
-    if (cpu.ah() != 0x56) files_.SettleFolderSync();
-  }
+  const Function* function = FindFunction(cpu.ah());
+  // A function DOS does not know settles everything before it is refused.
+  Settle(function ? function->settles : Settles::kAll, cpu);
   if (auto fault = config_.faults.failing.find(cpu.ah()); fault != config_.faults.failing.end()) {
     if (cpu.ah() == 0x40 || cpu.ah() == 0x68) files_.MarkWriteFailed(cpu.bx());
     return Fail(cpu, fault->second);
   }
-  for (const auto& [function, serve] : kFunctions)
-    if (function == cpu.ah()) return (this->*serve)(cpu);
-  Fail(cpu, DosError::kInvalidFunction);
+  if (!function) return Fail(cpu, DosError::kInvalidFunction);
+  (this->*function->serve)(cpu);
 }
 
 void Dos::GetVector(Cpu& cpu) {

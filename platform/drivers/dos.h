@@ -76,8 +76,15 @@ class Dos {
   const DosFiles& files() const { return files_; }
 
  private:
+  // The function table (dos.cpp): each function's service, and what it
+  // settles before it is served.
+  enum class Settles : uint8_t;
+  struct Function;
+  static const Function* FindFunction(uint8_t number);
+  void Settle(Settles settles, const Cpu& cpu);
   void Serve(Cpu& cpu);
-  static bool LooksAtFiles(const Cpu& cpu);
+  // The request fails: carry set, the error in AX.
+  static void Fail(Cpu& cpu, DosError error);
   std::span<uint8_t> TransferBytes(uint16_t count);
   void WritePsp();
 

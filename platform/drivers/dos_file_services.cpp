@@ -8,11 +8,6 @@ namespace platform {
 
 namespace {
 
-void Fail(Cpu& cpu, DosError error) {
-  cpu.set_carry(true);
-  cpu.set_ax(uint16_t(error));
-}
-
 // The buffer DS:DX of CX bytes lies wholly below 1 MB. Addresses past it
 // (FFFF:0010 and up) count as past it, not as wrapping round to 0.
 bool BufferBelow1MB(const Cpu& cpu) {

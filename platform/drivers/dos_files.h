@@ -10,8 +10,8 @@
 
 #include "platform/drivers/dos_error.h"
 #include "platform/drivers/dos_faults.h"
+#include "platform/drivers/dos_host_file.h"
 #include "platform/drivers/dos_names.h"
-#include "platform/drivers/dos_read_ahead.h"
 #include "platform/drivers/dos_write_behind.h"
 
 namespace platform {
@@ -22,16 +22,8 @@ namespace platform {
 // output and 2 error (to the host's standard output and error), 3 auxiliary
 // and 4 printer (writes are taken and dropped). Files get 5 and up.
 //
-// Rewriting a file never loses it. Creating over an existing file, or opening
-// one for writing, gives the program a copy in a temporary file beside it;
-// closing the handle makes the copy durable (fsync) and renames it over the
-// file. Until then the old file stays whole, so a write that finds the disk
-// full, a failed close, or a program that ends without closing leaves it as
-// it was. A copy that has met a short write is dropped at close. A symbolic
-// link is written through: the copy is made beside the file at the end of
-// its chain of links and renamed over that file, so the link stays a link to
-// a whole file. Where no copy can be made (a folder that refuses new files),
-// the file is written in place.
+// Rewriting a file never loses it: it is written as a copy that replaces it
+// at close (dos_rewrite.h).
 //
 // Only regular host files are files to DOS: a FIFO, a device or a socket
 // under a DOS name is refused ("not a file") without waiting on it.
@@ -54,7 +46,8 @@ namespace platform {
 // Writes to the copy of a file being rewritten, or to a temporary file, are
 // held back (dos_write_behind.h) while the program goes on writing at the
 // file's end through the same handle, and reach the host before any other
-// request (SettleWrites): what a program sees through DOS, every answer to
+// request (SettleWrites; the DOS function table says which requests those
+// are): what a program sees through DOS, every answer to
 // every request and the bytes any handle reads, stays as if each write went
 // to the host at once. Such a file is removed if the program does not end
 // normally, so a process ended meanwhile loses nothing anyone could see.
@@ -122,32 +115,9 @@ class DosFiles {
   enum class Kind : uint8_t { kClosed, kInput, kOutput, kError, kDiscard, kFile };
   struct Handle {
     Kind kind = Kind::kClosed;
-    int fd = -1;
     bool canRead = false;
     bool canWrite = false;
-    // Set while the handle writes a copy that replaces `target` at close.
-    std::filesystem::path target;
-    std::filesystem::path copy;
-    // A write or flush of the copy failed or came up short: the copy is not
-    // the file the program meant, so the close keeps the old one.
-    bool writeFailed = false;
-    // Writes go through `behind`: a scratch file (the copy, or a temporary
-    // file under its own name) on a disk that gives room ahead.
-    bool holdsBack = false;
-    // Bytes held back did not reach the host after all, though the program
-    // was told they were written: its close and commit fail.
-    bool heldWriteLost = false;
-    // The host file holds bytes no sync has made durable: it was written or
-    // truncated, through any handle, since this handle's last commit (68h),
-    // or it is a copy just made.
-    bool unsynced = false;
-    std::filesystem::path temporary;
-    // The host file: `device` and `inode` tell which handles share it. Only
-    // regular files are opened, and their reads go through `ahead`.
-    bool regular = false;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    DosReadAhead ahead;
+    DosHostFile file;  // for kFile
 
     static Handle Opened(Kind kind, bool read, bool write) {
       Handle handle;
@@ -164,22 +134,13 @@ class DosFiles {
   DosResult<uint16_t> OpenHostFile(const HostName& name, bool read, bool write, bool truncate);
   DosResult<uint16_t> WriteToFile(uint16_t number, std::span<const uint8_t> bytes);
   bool HoldBack(uint16_t number, std::span<const uint8_t> bytes);
-  static std::optional<size_t> WriteNow(Handle& handle, std::span<const uint8_t> bytes);
-  static DosResult<uint16_t> ReadAhead(Handle& handle, std::span<uint8_t> into);
-  static void NoteHostFile(Handle& handle);
   // `handle` takes the slot `number`, and the read-ahead buffer already there.
   void Place(uint16_t number, Handle&& handle);
-  static int64_t Position(const Handle& handle);
-  static int64_t Length(const Handle& handle);
-  static void Settle(Handle& handle);
   // Before `writer` changes its host file: what the handles on it read ahead
   // no longer holds, and none of them is synced any more.
-  void BeforeChangeOf(const Handle& writer);
-  DosError Replace(Handle& handle);
-  bool SyncToDisk(int fd);
+  void BeforeChangeOf(const DosHostFile& writer);
   // Makes durable what this program wrote to `file` and no commit covered.
   DosError SyncWritesTo(const std::filesystem::path& file);
-  static void Discard(Handle& handle);
 
   void ForgetTemporary(const std::filesystem::path& path);
 

@@ -54,7 +54,9 @@ void VisitEntries(const fs::path& folder, const Visit& visit) {
   alignas(dirent64) char listing[8192];
   bool more = true;
   while (more) {
-    const ssize_t got = ::getdents64(fd, listing, sizeof listing);
+    // The cast serves the C libraries whose getdents64 takes a dirent64
+    // pointer rather than glibc's void pointer (the web's).
+    const ssize_t got = ::getdents64(fd, reinterpret_cast<dirent64*>(listing), sizeof listing);
     if (got <= 0) break;
     for (ssize_t at = 0; at < got && more;) {
       const auto* entry = reinterpret_cast<const dirent64*>(listing + at);

@@ -47,6 +47,23 @@ bool DosWriteBehind::Finish() {
   return written;
 }
 
+// Room on the disk for the bytes at [offset, offset + length), the file's
+// length unchanged. A C library without fallocate (the web's) takes none,
+// and the bytes then go to the host as they come.
+namespace {
+
+int TakeDiskRoom(int fd, off_t offset, off_t length) {
+#ifdef __EMSCRIPTEN__
+  (void)fd, (void)offset, (void)length;
+  errno = EOPNOTSUPP;
+  return -1;
+#else
+  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, length);
+#endif
+}
+
+}  // namespace
+
 bool DosWriteBehind::TakeRoomUpTo(int64_t end) {
   // A write past a file size limit stops the process (SIGXFSZ) or comes back
   // short, at the request that makes it: such files are not held back.
@@ -59,7 +76,7 @@ bool DosWriteBehind::TakeRoomUpTo(int64_t end) {
   }
   auto take = [this](int64_t to) {
     for (;;) {
-      if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(room_), off_t(to - room_)) == 0) {
+      if (TakeDiskRoom(fd_, off_t(room_), off_t(to - room_)) == 0) {
         room_ = to;
         roomTaken_ = true;
         return true;

@@ -84,7 +84,7 @@ void VideoCard::ControllerInfo(Cpu& cpu) {
 bool VideoCard::Fits(const VbeModeSpec& mode) const {
   static constexpr uint8_t kDepths[] = {8, 15, 16, 24, 32};
   if (mode.width == 0 || mode.height == 0 ||
-      std::ranges::find(kDepths, mode.bitsPerPixel) == std::end(kDepths))
+      std::find(std::begin(kDepths), std::end(kDepths), mode.bitsPerPixel) == std::end(kDepths))
     return false;
   uint32_t bytesPerLine = DefaultBytesPerLine(mode);
   return bytesPerLine >= uint32_t(mode.width) * BytesPerPixel(mode.bitsPerPixel) &&

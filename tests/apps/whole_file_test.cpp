@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_tag.h"
+
 namespace apps {
 namespace {
 
@@ -21,7 +23,7 @@ class WholeFileTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::path(testing::TempDir()) /
-              ("whole_file_" + std::to_string(::getpid()) + "_" +
+              ("whole_file_" + testing_support::ScratchTag() + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);

@@ -14,6 +14,7 @@
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "tests/scratch_tag.h"
 #include "video/library.h"
 
 namespace editor::testing {
@@ -31,7 +32,8 @@ inline void WriteEmptyPicture(const std::filesystem::path& file) {
 class ProcessFolder {
  public:
   explicit ProcessFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))) {}
+      : path_(std::filesystem::temp_directory_path() /
+              (name + "." + testing_support::ScratchTag())) {}
   ~ProcessFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

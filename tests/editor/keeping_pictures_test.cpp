@@ -136,7 +136,7 @@ class SignalsDuringASave : public EditorSession {
     WriteFile("temp.gfx", kEmpty16);
     Key('f');
     Check([this, signals] {
-      faults().duringWrite = [this, signals, sent = false]() mutable {
+      faults().duringWrite = [signals, sent = false]() mutable {
         if (sent) return;
         sent = true;
         for (int i = 0; i < signals; ++i) std::raise(SIGTERM);
@@ -158,6 +158,7 @@ TEST_F(SignalsDuringASave, TwoQuitRequestsDuringASlowSaveCountAsOne) {
   EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"cat.gfx", "temp.gfx"}));
 }
 
+#if GTEST_HAS_DEATH_TEST  // a process of its own, which the web has not
 // A third ends the process from the signal handler, in the middle of the
 // save: the scratch file being written goes with it, the old files stay.
 TEST_F(SignalsDuringASave, AThirdQuitRequestEndsTheRunAndLeavesNoScratchFile) {
@@ -167,6 +168,7 @@ TEST_F(SignalsDuringASave, AThirdQuitRequestEndsTheRunAndLeavesNoScratchFile) {
   EXPECT_EQ(FilesInWork(), std::vector<std::string>{"temp.gfx"});
   EXPECT_EQ(ReadFile("temp.gfx"), kEmpty16);
 }
+#endif
 
 struct SpecialFile {
   const char* name;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/gfx/picture_fixture.h"
+#include "tests/scratch_tag.h"
 
 namespace gfx_test {
 namespace {
@@ -85,7 +86,7 @@ Outcome Load(Pc& pc, const std::string& kind, const std::string& name, size_t si
 class PictureRewrittenInPlaceTest : public ::testing::TestWithParam<const char*> {
  protected:
   PictureRewrittenInPlaceTest() {
-    root = fs::temp_directory_path() / ("d13-rewritten-" + std::to_string(::getpid()));
+    root = fs::temp_directory_path() / ("d13-rewritten-" + testing_support::ScratchTag());
     fs::create_directories(root / "fresh");
     fs::create_directories(root / "kept");
   }

@@ -14,6 +14,7 @@
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "tests/scratch_tag.h"
 #include "video/library.h"
 
 namespace gfx_test {
@@ -24,7 +25,7 @@ class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
     folder = std::filesystem::temp_directory_path() /
-             ("d13-gfx-" + std::to_string(::getpid()) + "-" +
+             ("d13-gfx-" + testing_support::ScratchTag() + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -134,6 +134,9 @@ TEST(PictureReader, AnswersEveryMalformedFile) {
     }
 }
 
+// The memory check needs a process of its own (a death test), which the web
+// build's runner cannot start, and the bomb file its build makes.
+#if GTEST_HAS_DEATH_TEST && defined(D13_TEXT_BOMB)
 // The most memory this process has held, in bytes.
 size_t PeakResidentBytes() {
   rusage usage{};
@@ -158,6 +161,7 @@ TEST(PictureReader, TextChunksCostNoMemoryBeyondThePixels) {
   EXPECT_EXIT(readAndMeasure(), testing::ExitedWithCode(0), "")
       << "status 1: not the one pixel; 2: 64 MB or more";
 }
+#endif
 
 struct Refusal {
   const char* name;

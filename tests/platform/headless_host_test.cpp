@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "tests/scratch_tag.h"
 
 namespace platform {
 namespace {
@@ -19,7 +20,7 @@ class HeadlessHostTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::path(testing::TempDir()) /
-              ("headless_host_" + std::to_string(getpid()) + "_" +
+              ("headless_host_" + testing_support::ScratchTag() + "_" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);

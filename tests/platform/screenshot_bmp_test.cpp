@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/scratch_tag.h"
+
 namespace platform {
 namespace {
 
@@ -83,7 +85,8 @@ TEST(BmpEncodeTest, AnEmptyOrShortFrameGivesAValidFileAndReadsNothingPastThePixe
 
 TEST(BmpWriteTest, WritesTheEncodingAndReportsAnUnwritableFile) {
   Frame frame = PatternFrame(3, 3);
-  std::string path = testing::TempDir() + "bmp_write_test_" + std::to_string(getpid()) + ".bmp";
+  std::string path =
+      testing::TempDir() + "bmp_write_test_" + testing_support::ScratchTag() + ".bmp";
   std::string error;
   ASSERT_TRUE(WriteBmp24(frame, path, error)) << error;
   std::ifstream in(path, std::ios::binary);
@@ -101,8 +104,8 @@ TEST(BmpWriteTest, ImageMagickReadsTheSamePixels) {
   if (std::system("command -v convert-im6.q16 >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "ImageMagick is not installed";
   Frame frame = PatternFrame(5, 3);
-  std::string bmp = testing::TempDir() + "bmp_im_test_" + std::to_string(getpid()) + ".bmp";
-  std::string ppm = testing::TempDir() + "bmp_im_test_" + std::to_string(getpid()) + ".ppm";
+  std::string bmp = testing::TempDir() + "bmp_im_test_" + testing_support::ScratchTag() + ".bmp";
+  std::string ppm = testing::TempDir() + "bmp_im_test_" + testing_support::ScratchTag() + ".ppm";
   std::string error;
   ASSERT_TRUE(WriteBmp24(frame, bmp, error)) << error;
   ASSERT_EQ(std::system(("convert-im6.q16 " + bmp + " -compress none ppm:" + ppm).c_str()), 0);

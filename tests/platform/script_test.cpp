@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/scratch_tag.h"
+
 namespace platform {
 namespace {
 
@@ -261,7 +263,7 @@ TEST(ScriptTest, LoadScriptRefusesAMissingFileAndABadOne) {
   EXPECT_NE(diagnostics.str().find("/nonexistent/dir/x.script"), std::string::npos);
 
   std::filesystem::path file =
-      testing::TempDir() + "load_script_test_" + std::to_string(getpid()) + ".script";
+      testing::TempDir() + "load_script_test_" + testing_support::ScratchTag() + ".script";
   std::ofstream(file) << "wait 1\nwiat 2\n";
   diagnostics.str("");
   EXPECT_FALSE(LoadScript(file, diagnostics));

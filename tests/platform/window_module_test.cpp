@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/scratch_tag.h"
+
 namespace platform {
 namespace {
 
@@ -41,8 +43,8 @@ TEST(WindowModuleTest, NoModuleAnywhereNamesEveryPlaceLookedAt) {
 }
 
 TEST(WindowModuleTest, AFileThatIsNoModuleIsRefusedWithTheLoadersReason) {
-  const fs::path file =
-      fs::temp_directory_path() / ("dravik13-not-a-module-" + std::to_string(getpid()) + ".so");
+  const fs::path file = fs::temp_directory_path() /
+                        ("dravik13-not-a-module-" + testing_support::ScratchTag() + ".so");
   std::ofstream(file) << "not a shared object\n";
   std::string failure = LoadFailure({"/nowhere/dravik13-window.so", file});
   fs::remove(file);

@@ -77,6 +77,21 @@ TEST_F(TextTest, TextEndsAtItsLastColumn) {
   }
 }
 
+// A last column left of the surface, with a cell across the left edge:
+// nothing is drawn anywhere.
+TEST_F(TextTest, ALastColumnLeftOfTheSurfaceDrawsNothing) {
+  for (int16_t lastX : {int16_t(-1), int16_t(-2), int16_t(-4)}) {
+    SCOPED_TRACE(lastX);
+    Start();
+    library->SelectBiosFont(1);
+    library->FillBox(0, 40, 30, 80, 7);
+    library->DrawText(-6, 50, PutString(0, "AB"), kBufferSegment, 15, 1, lastX);
+    for (int y = 40; y <= 80; ++y)
+      for (int x = 0; x <= 30; ++x)
+        ASSERT_EQ(library->GetPixel(int16_t(x), int16_t(y)), 7) << x << "," << y;
+  }
+}
+
 // Texts in more pairs of colours than are kept ready, each pair back again
 // after others: every text in its own colours.
 TEST_F(TextTest, TextsInTurnsOfManyColourPairs) {

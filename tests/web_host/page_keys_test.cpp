@@ -1,0 +1,63 @@
+// The page's key values against the PC keyboard's codes (scan codes from the
+// PC/AT keyboard's set 1).
+#include "platform/hosts/web/page_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+namespace platform::web {
+namespace {
+
+struct PageKeyCase {
+  const char* name;
+  std::string_view key;
+  Modifiers held;
+  std::optional<KeyCode> expected;
+};
+
+constexpr Modifiers kNone{}, kShift{.shift = true}, kCtrl{.ctrl = true}, kAlt{.alt = true};
+
+const PageKeyCase kCases[] = {
+    {"Letter", "a", kNone, KeyCode{'a', 0x1E}},
+    {"ShiftedLetterAsTyped", "A", kShift, KeyCode{'A', 0x1E}},
+    {"ShiftedDigitAsTyped", "!", kShift, KeyCode{'!', 0x02}},
+    {"CtrlZ", "z", kCtrl, KeyCode{0x1A, 0x2C}},
+    {"CtrlShiftZIsCtrlZ", "Z", {.ctrl = true, .shift = true}, KeyCode{0x1A, 0x2C}},
+    {"CtrlY", "y", kCtrl, KeyCode{0x19, 0x15}},
+    {"CtrlS", "s", kCtrl, KeyCode{0x13, 0x1F}},
+    {"AltX", "x", kAlt, KeyCode{0, 0x2D}},
+    {"Space", " ", kNone, KeyCode{' ', 0x39}},
+    {"Enter", "Enter", kNone, KeyCode{13, 0x1C}},
+    {"Escape", "Escape", kNone, KeyCode{27, 0x01}},
+    {"Backspace", "Backspace", kNone, KeyCode{8, 0x0E}},
+    {"ArrowUp", "ArrowUp", kNone, KeyCode{0, 0x48}},
+    {"PageDown", "PageDown", kNone, KeyCode{0, 0x51}},
+    {"Delete", "Delete", kNone, KeyCode{0, 0x53}},
+    {"F1", "F1", kNone, KeyCode{0, 0x3B}},
+    {"F12", "F12", kNone, KeyCode{0, 0x86}},
+    {"ShiftAloneTypesNothing", "Shift", kShift, std::nullopt},
+    {"DeadKeyTypesNothing", "Dead", kNone, std::nullopt},
+    {"LetterBeyondAsciiTypesNothing", "\xC3\xA9", kNone, std::nullopt},
+    {"CtrlAltLetterHasNoCode", "a", {.ctrl = true, .alt = true}, std::nullopt},
+};
+
+class PageKeys : public testing::TestWithParam<PageKeyCase> {};
+
+TEST_P(PageKeys, GiveThePcKeyboardsCode) {
+  const PageKeyCase& c = GetParam();
+  const std::optional<KeyCode> key = PcKeyForPageKey(c.key, c.held);
+  ASSERT_EQ(key.has_value(), c.expected.has_value());
+  if (!key) return;
+  EXPECT_EQ(key->ascii, c.expected->ascii);
+  EXPECT_EQ(key->scan, c.expected->scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageKeys, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<PageKeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace platform::web

@@ -1,0 +1,16 @@
+#include "video/reference_paths.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace video {
+
+bool ReferencePathsChosen() {
+  static const bool chosen = [] {
+    const char* value = std::getenv("DRAVIK13_REFERENCE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+  }();
+  return chosen;
+}
+
+}  // namespace video
