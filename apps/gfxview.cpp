@@ -28,6 +28,8 @@
 #include "platform/program_end.h"
 #include "video/library.h"
 
+using namespace dravik13;
+
 namespace {
 
 using apps::DosBlock;

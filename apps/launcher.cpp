@@ -25,7 +25,7 @@
 #include "platform/rescue_copies.h"
 #include "platform/scratch_files.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 namespace fs = std::filesystem;
@@ -151,4 +151,4 @@ int Launch(int argc, char** argv, const ProgramWithArguments& program) {
                 }));
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -9,7 +9,7 @@
 #include "platform/drivers/dos_names.h"
 #include "platform/hosts/program_runner.h"
 
-namespace apps {
+namespace dravik13::apps {
 
 // What every program's main() does: builds the virtual PC the environment
 // describes, drives it with the host the environment chooses, runs `program`
@@ -48,4 +48,4 @@ using ProgramWithArguments =
     std::function<void(platform::Machine&, std::span<const std::string> arguments)>;
 int Launch(int argc, char** argv, const ProgramWithArguments& program);
 
-}  // namespace apps
+}  // namespace dravik13::apps

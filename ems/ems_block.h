@@ -6,7 +6,7 @@
 #include "ems/manager.h"
 #include "platform/result.h"
 
-namespace ems {
+namespace dravik13::ems {
 
 /// A block of expanded memory that frees itself: the handle of
 /// Manager::EmsAllocate, released (EmsRelease) when the block goes out of
@@ -57,4 +57,4 @@ class EmsBlock {
   bool owned_;
 };
 
-}  // namespace ems
+}  // namespace dravik13::ems

@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
-namespace ems {
+namespace dravik13::ems {
 
 namespace {
 
@@ -209,4 +209,4 @@ void Manager::EndWith(std::string_view message) {
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace ems
+}  // namespace dravik13::ems

@@ -9,11 +9,11 @@
 #include "platform/registers.h"
 #include "platform/result.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace ems {
+namespace dravik13::ems {
 
 // One entry of the driver's mappable physical address array (function 5800h).
 struct MappablePageEntry {
@@ -99,4 +99,4 @@ class Manager {
   std::function<void()> shutdown_;
 };
 
-}  // namespace ems
+}  // namespace dravik13::ems

@@ -7,6 +7,8 @@
 #include "apps/picture_transfer.h"
 #include "editor/picture_format.h"
 
+using namespace dravik13;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   apps::transfer::ImportRequest request;
   request.png = std::span(data, size);

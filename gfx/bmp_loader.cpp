@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -394,4 +394,4 @@ void Services::LoadBmp(std::string_view name, int16_t x, int16_t y, std::string*
   if (auto message = reader.Load(x, y)) RefusePicture(std::string(*message), file);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

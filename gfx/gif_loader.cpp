@@ -17,7 +17,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -492,4 +492,4 @@ void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
   if (auto message = reader->Load(limitX, limitY)) RefusePicture(*message, file);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

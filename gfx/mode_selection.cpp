@@ -10,7 +10,7 @@
 #include "platform/program_end.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -296,4 +296,4 @@ void Services::FatalExit(std::string_view message, bool waitForKey) {
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

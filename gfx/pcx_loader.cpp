@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -157,4 +157,4 @@ void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string*
   if (auto message = reader.Load(x, y)) RefusePicture(std::string(*message), file);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

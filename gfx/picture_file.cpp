@@ -10,7 +10,7 @@
 #include "platform/program_end.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -100,4 +100,4 @@ void Services::RefusePicture(std::string message, PictureFile& file) {
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -12,7 +12,7 @@
 #include "gfx/dos_requests.h"
 #include "platform/far_ptr.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // The names the loaders look a file up under: a name without an extension
 // gets ".bmp" (its trailing blanks gone first), ".PCX" or ".GIF".
@@ -93,4 +93,4 @@ class ByteStream {
   bool ended_ = false;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // What a fatal end becomes while a Try… form runs the call: the line the
 // program would have ended with, carried back to the Try… form that catches
@@ -11,4 +11,4 @@ struct Refusal {
   std::string message;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -12,17 +12,17 @@
 #include "platform/registers.h"
 #include "platform/result.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
-namespace video {
+namespace dravik13::video {
 class Library;
 }
-namespace ems {
+namespace dravik13::ems {
 class Manager;
 }
 
-namespace gfx {
+namespace dravik13::gfx {
 
 class PictureFile;
 
@@ -301,4 +301,4 @@ class Services {
   bool quietFailures_ = false;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -14,7 +14,7 @@
 #include "video/library.h"
 #include "video/surface_state.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -197,4 +197,4 @@ platform::Status Services::TrySaveScreenBmp(std::string_view fileName, std::stri
   return platform::Status::Failure(FailureOn(dumpFailure_, name));
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -11,7 +11,7 @@
 #include "pictures/image.h"
 #include "platform/result.h"
 
-namespace video {
+namespace dravik13::video {
 class Library;
 }
 

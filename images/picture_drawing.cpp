@@ -9,7 +9,7 @@
 #include "video/far_block.h"
 #include "video/library.h"
 
-namespace images {
+namespace dravik13::images {
 namespace {
 
 constexpr uint16_t kDacReadIndex = 0x3C7;
@@ -231,4 +231,4 @@ std::vector<uint8_t> SurfacePixels(platform::Machine& machine, int16_t pixelSize
   return pixels;
 }
 
-}  // namespace images
+}  // namespace dravik13::images

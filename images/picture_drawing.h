@@ -6,14 +6,14 @@
 #include "images/picture.h"
 #include "pictures/image.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
-namespace video {
+namespace dravik13::video {
 class Library;
 }
 
-namespace images {
+namespace dravik13::images {
 
 using PaletteUse = dravik13::PaletteUse;
 
@@ -36,4 +36,4 @@ std::vector<uint8_t> SurfacePixels(platform::Machine& machine, int16_t pixelSize
 // The colour-table entry of the cube-and-greys palette nearest to a colour.
 uint8_t CubeIndexOf(uint8_t red, uint8_t green, uint8_t blue);
 
-}  // namespace images
+}  // namespace dravik13::images

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -35,4 +35,4 @@ class NullHost : public Host {
   void WaitForKey(Machine& machine) override;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -7,7 +7,7 @@
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 void NullHost::WaitForKey(Machine&) { throw ProgramEnd(kExitHost); }
 
@@ -194,4 +194,4 @@ void Machine::SetTitle(std::string_view title) {
   host_->SetTitle(title_);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -23,7 +23,7 @@
 #include "platform/rescue_copies.h"
 #include "platform/video_card/video_card.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class BiosClock;
 
@@ -163,4 +163,4 @@ class Machine {
   std::unique_ptr<XmsDriver> xms_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

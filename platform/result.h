@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace platform {
+namespace dravik13::platform {
 
 /// The answer of a call that may fail without ending the program: a value, or
 /// the failure's message (the line the program would have ended with).
@@ -59,4 +59,4 @@ class [[nodiscard]] Status {
   std::string message_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 #include "video/library.h"
 #include "video/memory_driver_requests.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -190,4 +190,4 @@ void Library::SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOf
   XmsPut(handle, ConventionalAddress(bufferSegment, bufferOffset), length, blockOffset);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -4,7 +4,7 @@
 #include "video/dos_requests.h"
 #include "video/reference_paths.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -29,4 +29,4 @@ Library::~Library() {
   machine_.RemoveCallback(mouseHandlerEntry_);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -11,11 +11,11 @@
 #include "video/block_bytes.h"
 #include "video/surface_state.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace video {
+namespace dravik13::video {
 
 struct LineWalk;
 
@@ -484,4 +484,4 @@ class Library {
   GlyphRows* glyphRows_ = &glyphRowsKept_[0];  // those of the text being drawn
 };
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -2,7 +2,7 @@
 #include "platform/registers.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -65,4 +65,4 @@ void Library::UnhookKeyEvents() {
   keyEventEntry_ = {};
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -6,7 +6,7 @@
 #include "platform/result.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 /// A block of extended memory that frees itself: the handle of
 /// Library::XmsAlloc, freed (XmsFree) when the block goes out of scope.
@@ -48,4 +48,4 @@ class XmsBlock {
   uint16_t handle_;  // 0: none (no driver hands out handle 0)
 };
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -3,7 +3,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -79,4 +79,4 @@ void BiosClock::Serve(Cpu& cpu) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

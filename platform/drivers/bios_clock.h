@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -44,4 +44,4 @@ class BiosClock {
   uint64_t ticksAtHostStart_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -4,7 +4,7 @@
 #include "platform/memory_map.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -113,4 +113,4 @@ void Keyboard::DropHead() {
   --count_;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -102,4 +102,4 @@ class Keyboard {
   size_t count_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 bool StepDelivery::WaitingForKeyToBeRead(Machine& machine) {
   if (keyUnread_ && machine.keyboard().HasKey() && ++keyWaitPolls_ < kKeyWaitPolls) return true;
@@ -58,4 +58,4 @@ void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

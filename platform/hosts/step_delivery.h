@@ -5,7 +5,7 @@
 #include "platform/hosts/headless/script.h"
 #include "platform/quit_signal.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -36,4 +36,4 @@ class StepDelivery {
   uint32_t keyWaitPolls_ = 0;  // polls the steps have waited for it
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 
 #include "dravik13/version.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace fs = std::filesystem;
 
 bool WindowDisplayNamed() {
@@ -82,4 +82,4 @@ const WindowModuleEntry& LoadWindowModule(const std::vector<fs::path>& candidate
                            " is not installed (looked for " + tried + ")");
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

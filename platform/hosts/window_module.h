@@ -7,7 +7,7 @@
 
 #include "platform/host.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The window host lives in a module of its own, loaded only when a window is
 // asked for, so a run without one never maps the desktop's display, input and
@@ -53,4 +53,4 @@ const WindowModuleEntry& CheckWindowModule(const WindowModuleEntry* table,
                                            const char* programVersion);
 const WindowModuleEntry& LoadWindowModule(const std::vector<std::filesystem::path>& candidates);
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 #include "platform/memory_map.h"
 #include "platform/video_card/video_rom.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -232,4 +232,4 @@ bool VideoCard::InHostRetrace() {
   return false;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

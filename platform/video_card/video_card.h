@@ -12,7 +12,7 @@
 #include "platform/video_card/vbe_modes.h"
 #include "platform/zeroed_pages.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -176,4 +176,4 @@ class VideoCard {
   uint32_t readsOutsideRetrace_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 #include "tests/gfx/picture_fixture.h"
 #include "video/xms_block.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 // What a refused Try… form must leave as it found it.
@@ -190,4 +190,4 @@ TEST_F(TryFormsTest, ExtendedMemoryBlocksFreeThemselvesAndARefusalSaysWhy) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -12,6 +12,8 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
+using namespace dravik13;
+
 namespace {
 
 namespace fs = std::filesystem;

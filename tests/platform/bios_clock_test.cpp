@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 struct ClockAnswer {
@@ -87,4 +87,4 @@ TEST(BiosClockTest, OnTheHostsClockTheRetraceComesWithoutPollsAndTheWaitSleeps) 
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -9,7 +9,7 @@
 
 #include "tests/scratch_tag.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using Kind = ScriptStep::Kind;
@@ -277,4 +277,4 @@ TEST(ScriptTest, LoadScriptRefusesAMissingFileAndABadOne) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

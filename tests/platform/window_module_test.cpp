@@ -12,7 +12,7 @@
 
 #include "tests/scratch_tag.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,4 +73,4 @@ TEST(WindowModuleTest, AModuleOfAnotherVersionIsRefusedSayingBothVersions) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -10,7 +10,7 @@
 #include "video/keys.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 namespace {
 
 namespace keys = dravik13::keys;
@@ -94,4 +94,4 @@ TEST_F(TimingAndKeysTest, TheLibraryGivesInterrupt9BackWhenItGoes) {
 }
 
 }  // namespace
-}  // namespace video
+}  // namespace dravik13::video

@@ -11,6 +11,8 @@
 #include "video/keys.h"
 #include "video/library.h"
 
+using namespace dravik13;
+
 namespace {
 
 namespace keys = dravik13::keys;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 struct KeyCase {
@@ -126,4 +126,4 @@ TEST(KeysFromText, CharactersInCodePage437) {
 }
 
 }  // namespace
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

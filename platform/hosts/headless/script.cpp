@@ -6,7 +6,7 @@
 
 #include "platform/host_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using Kind = ScriptStep::Kind;
@@ -383,4 +383,4 @@ std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream
   return std::move(parsed.script);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

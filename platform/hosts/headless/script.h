@@ -10,7 +10,7 @@
 
 #include "platform/hosts/key_codes.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // A headless script: what the user does, one step per keyboard poll.
 //
@@ -85,4 +85,4 @@ constexpr size_t kLargestScript = size_t(1) << 20;
 // line there.
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics);
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 #include "platform/drivers/keyboard.h"
 #include "platform/hosts/key_codes.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 constexpr uint8_t kNumLockOn = 0x20, kCapsLockOn = 0x40;
@@ -149,9 +149,9 @@ std::vector<PcKey> KeysFromText(const char* utf8, uint8_t scan) {
   return keys;
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 uint8_t PcShiftFlags(uint16_t modifiers) {
   uint8_t flags = 0;
@@ -164,4 +164,4 @@ uint8_t PcShiftFlags(uint16_t modifiers) {
   return flags;
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

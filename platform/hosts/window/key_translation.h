@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // A key as the PC keyboard delivers it: a character and the key's scan code,
 // or for the extended keys ascii 0 and the scan code.
@@ -39,4 +39,4 @@ uint8_t PcScanCode(SDL_Scancode where);
 // F12 and the modifiers; 0 for keys it has not.
 uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where);
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

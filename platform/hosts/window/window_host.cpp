@@ -23,7 +23,7 @@
 #include "platform/quit_signal.h"
 #include "platform/video_card/display.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using window::FramePacer;
@@ -293,4 +293,4 @@ std::unique_ptr<Host> MakeWindowHost(std::string_view title) {
   return std::make_unique<WindowHost>(title);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -3,6 +3,8 @@
 #include "platform/hosts/window/window_host.h"
 #include "platform/hosts/window_module.h"
 
+using namespace dravik13;
+
 extern "C" __attribute__((visibility("default"))) const platform::WindowModuleEntry*
 dravik13_window_module() {
   static const platform::WindowModuleEntry entry{platform::kWindowModuleLayout,
