@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 constexpr int16_t kEightBitScreen = 0;
@@ -74,4 +74,4 @@ ClassicLoader ClassicLoaderFor(std::span<const uint8_t> file, const ScreenForLoa
   return ClassicLoader::kNone;
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -7,7 +7,7 @@
 // viewer can leave the rest to the newer reader. Each answer mirrors what that
 // loader refuses or cannot show: it must never be handed a file it would end
 // the program over.
-namespace apps {
+namespace dravik13::apps {
 
 enum class ClassicLoader { kNone, kBmp, kPcx, kGif };
 
@@ -18,4 +18,4 @@ struct ScreenForLoading {
 
 ClassicLoader ClassicLoaderFor(std::span<const uint8_t> file, const ScreenForLoading& screen);
 
-}  // namespace apps
+}  // namespace dravik13::apps

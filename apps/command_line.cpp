@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 constexpr int kUsageStatus = 2;
@@ -182,4 +182,4 @@ void Complain(const ProgramInfo& program, std::string_view text, std::ostream& e
   error << program.name << ": " << text << '\n';
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

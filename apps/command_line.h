@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace apps {
+namespace dravik13::apps {
 
 // One option a program takes besides --help and --version. An option with a
 // `valueName` takes a value: `--name VALUE`, `--name=VALUE`, `-x VALUE` or
@@ -72,4 +72,4 @@ CommandLineOutcome ParseCommandLine(const ProgramInfo& program, int argc, const 
 // One line naming the program, for messages: "dravik13: " + text.
 void Complain(const ProgramInfo& program, std::string_view text, std::ostream& error);
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "platform/registers.h"
 
-namespace apps {
+namespace dravik13::apps {
 
 namespace {
 constexpr uint8_t kDosInterrupt = 0x21;
@@ -27,4 +27,4 @@ DosBlock::~DosBlock() {
   machine_.Interrupt(kDosInterrupt, in, out);
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

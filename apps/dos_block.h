@@ -4,11 +4,11 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace apps {
+namespace dravik13::apps {
 
 // A block of conventional memory from DOS (interrupt 21h, 48h), given back
 // (49h) when the object goes; segment 0 when DOS had none to give.
@@ -28,4 +28,4 @@ class DosBlock {
   uint16_t segment_ = 0;
 };
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -14,7 +14,7 @@
 #include "platform/drivers/dos.h"
 #include "platform/drivers/dos_names.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,4 +182,4 @@ EditorStartChoice ChooseEditorStart(const ProgramInfo& program,
   return StartWithPicture(program, operands.front(), error);
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -8,7 +8,7 @@
 #include "apps/command_line.h"
 #include "apps/launcher.h"
 
-namespace apps {
+namespace dravik13::apps {
 
 // The start, or the status to end with once the reason is told.
 struct EditorStartChoice {
@@ -32,4 +32,4 @@ struct EditorStartChoice {
 EditorStartChoice ChooseEditorStart(const ProgramInfo& program,
                                     const std::vector<std::string>& operands, std::ostream& error);
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -17,16 +17,18 @@
 #include "apps/command_line.h"
 #include "apps/dos_block.h"
 #include "apps/launcher.h"
-#include "apps/picture_drawing.h"
 #include "apps/viewer_command_line.h"
 #include "ems/manager.h"
 #include "gfx/services.h"
+#include "images/picture_drawing.h"
 #include "pictures/picture_reader.h"
 #include "platform/drivers/dos_error.h"
 #include "platform/keyboard_read.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "video/library.h"
+
+using namespace dravik13;
 
 namespace {
 
@@ -210,8 +212,8 @@ class Viewer {
     if (loader != apps::ClassicLoader::kNone)
       DrawWithLoader(loader);
     else
-      apps::DrawPicture(machine_, library_, services_.state().PixelSizeCode, decoded.image(),
-                        request_.x, request_.y);
+      images::DrawPicture(machine_, library_, services_.state().PixelSizeCode, decoded.image(),
+                          request_.x, request_.y);
     TakeKeys();
     services_.ShutdownGraphics();
   }

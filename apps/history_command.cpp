@@ -2,7 +2,7 @@
 
 #include "platform/picture_history.h"
 
-namespace apps {
+namespace dravik13::apps {
 
 namespace {
 constexpr int kUsage = 2;
@@ -33,4 +33,4 @@ int ListReplacedPictures(const ProgramInfo& program, const ParsedCommandLine& li
   return 0;
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

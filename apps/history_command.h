@@ -8,7 +8,7 @@
 // dravik13 --history: the pictures the editor's exit replaced in temp.gfx,
 // newest first, one a line: the kept file, two blanks, "from" and the folder
 // the temp.gfx was in.
-namespace apps {
+namespace dravik13::apps {
 
 // `options` and --history.
 std::vector<Option> WithHistoryOption(const std::vector<Option>& options);
@@ -18,4 +18,4 @@ std::vector<Option> WithHistoryOption(const std::vector<Option>& options);
 int ListReplacedPictures(const ProgramInfo& program, const ParsedCommandLine& line,
                          std::ostream& out, std::ostream& errors);
 
-}  // namespace apps
+}  // namespace dravik13::apps

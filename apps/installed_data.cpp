@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace apps {
+namespace dravik13::apps {
 
 namespace fs = std::filesystem;
 
@@ -25,4 +25,4 @@ fs::path InstalledDataFolder() {
   return (executable.parent_path() / D13_DATA_FROM_PROGRAM).lexically_normal();
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace apps {
+namespace dravik13::apps {
 
 // The folder of the programs' data (the help text's drive C:, the sample
 // palettes): for a program in the build tree the source tree's data/, for an
@@ -10,4 +10,4 @@ namespace apps {
 // out, so a moved installation still finds it.
 std::filesystem::path InstalledDataFolder();
 
-}  // namespace apps
+}  // namespace dravik13::apps

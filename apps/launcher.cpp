@@ -25,10 +25,18 @@
 #include "platform/rescue_copies.h"
 #include "platform/scratch_files.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The launcher of programs linked to run headless only starts headless
+// unless DRAVIK13_HOST asks for the window.
+#ifdef D13_HEADLESS_BY_DEFAULT
+constexpr bool kHeadlessByDefault = true;
+#else
+constexpr bool kHeadlessByDefault = false;
+#endif
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -83,7 +91,7 @@ std::string NamedDisplay() {
 // window needs a display, whether asked for or chosen.
 std::unique_ptr<platform::Host> ChooseHost(const std::string& name) {
   std::string_view wanted = Environment("DRAVIK13_HOST");
-  if (wanted == "headless") return MakeHeadlessHost();
+  if (wanted == "headless" || (wanted.empty() && kHeadlessByDefault)) return MakeHeadlessHost();
 #if D13_WEB_HOST
   // A web page's program has the page and nothing else.
   return platform::MakeWebHost();
@@ -143,4 +151,4 @@ int Launch(int argc, char** argv, const ProgramWithArguments& program) {
                 }));
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -9,7 +9,7 @@
 #include "platform/drivers/dos_names.h"
 #include "platform/hosts/program_runner.h"
 
-namespace apps {
+namespace dravik13::apps {
 
 // What every program's main() does: builds the virtual PC the environment
 // describes, drives it with the host the environment chooses, runs `program`
@@ -17,6 +17,8 @@ namespace apps {
 //
 //   DRAVIK13_HOST=headless   no window; input from DRAVIK13_SCRIPT=FILE (none: no input)
 //   DRAVIK13_HOST=window     the window; unset: the window when a display is there
+//                            (headless for a program linked with the headless
+//                            launcher, Dravik13::headless)
 //   DRAVIK13_DRIVE_C=DIR     the host folder that is drive C:
 //
 // The program's arguments become its DOS command tail (arguments too long for
@@ -46,4 +48,4 @@ using ProgramWithArguments =
     std::function<void(platform::Machine&, std::span<const std::string> arguments)>;
 int Launch(int argc, char** argv, const ProgramWithArguments& program);
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -11,7 +11,7 @@
 #include "pictures/png_writer.h"
 #include "platform/video_card/dac.h"
 
-namespace apps::transfer {
+namespace dravik13::apps::transfer {
 namespace {
 
 namespace format = editor::picture_format;
@@ -112,4 +112,4 @@ Converted<ImportedFiles> ImportPicture(const ImportRequest& request) {
   return result;
 }
 
-}  // namespace apps::transfer
+}  // namespace dravik13::apps::transfer

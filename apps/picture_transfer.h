@@ -9,7 +9,7 @@
 
 // The editor's pictures to and from PNG, as bytes in and bytes out; no screen,
 // no files.
-namespace apps::transfer {
+namespace dravik13::apps::transfer {
 
 struct ExportRequest {
   std::string_view picture;                 // a picture file (".gfx")
@@ -54,4 +54,4 @@ Converted<std::vector<uint8_t>> ExportPicture(const ExportRequest& request);
 // for, is one only an indexed PNG has.
 Converted<ImportedFiles> ImportPicture(const ImportRequest& request);
 
-}  // namespace apps::transfer
+}  // namespace dravik13::apps::transfer

@@ -10,7 +10,7 @@
 #include "platform/rescue_copies.h"
 #include "platform/scratch_files.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 constexpr int kRefused = 1;
@@ -136,4 +136,4 @@ int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line
   return 0;
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

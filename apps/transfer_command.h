@@ -12,7 +12,7 @@
 // Both run without a display or the virtual PC. A refused input gives one
 // line on `errors` and status 1, a wrong command line one line and status 2;
 // OUT is either written whole or left as it was.
-namespace apps {
+namespace dravik13::apps {
 
 inline const std::vector<Option> kTransferOptions = {
     {0, "export", "PICTURE.gfx", "write the picture as an indexed PNG, OUT.png (no display)"},
@@ -33,4 +33,4 @@ bool IsTransferCommand(const ParsedCommandLine& line);
 int RunTransferCommand(const ProgramInfo& program, const ParsedCommandLine& line,
                        std::ostream& errors);
 
-}  // namespace apps
+}  // namespace dravik13::apps

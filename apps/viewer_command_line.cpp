@@ -4,7 +4,7 @@
 
 #include "apps/command_line.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 // Words between blanks; a word in double quotes may hold blanks (a file name).
@@ -72,4 +72,4 @@ std::optional<ViewerRequest> ParseViewerCommandLine(std::string_view tail) {
   return request;
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

@@ -8,7 +8,7 @@
 // gfxview's command line (the DOS program's, after the options the launcher
 // takes): [-m WIDTHxHEIGHTxBITS] FILE [X Y], a FILE with blanks in double
 // quotes.
-namespace apps {
+namespace dravik13::apps {
 
 inline constexpr std::string_view kViewerUsage = "Usage: gfxview [-m WIDTHxHEIGHTxBITS] FILE [X Y]";
 
@@ -30,4 +30,4 @@ std::optional<ViewerRequest> ParseViewerCommandLine(std::string_view tail);
 // it holds a blank.
 std::string QuotedForViewer(const std::string& argument);
 
-}  // namespace apps
+}  // namespace dravik13::apps

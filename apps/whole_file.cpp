@@ -10,7 +10,7 @@
 #include "platform/host_files.h"
 #include "platform/scratch_files.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace fs = std::filesystem;
 namespace {
 
@@ -93,4 +93,4 @@ bool ReplaceWholeFile(const fs::path& target, std::span<const uint8_t> bytes,
   return true;
 }
 
-}  // namespace apps
+}  // namespace dravik13::apps

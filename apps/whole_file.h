@@ -10,7 +10,7 @@
 #include "platform/host_files.h"
 
 // Whole files of the host, for the commands that run without the virtual PC.
-namespace apps {
+namespace dravik13::apps {
 
 using platform::ReadWholeFile;
 
@@ -22,4 +22,4 @@ using platform::ReadWholeFile;
 bool ReplaceWholeFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                       std::string* failure);
 
-}  // namespace apps
+}  // namespace dravik13::apps

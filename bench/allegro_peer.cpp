@@ -4,7 +4,7 @@
 
 #include "bench/workloads.h"
 
-namespace bench {
+namespace dravik13::bench {
 namespace {
 
 class AllegroPeer : public Peer {
@@ -60,4 +60,4 @@ class AllegroPeer : public Peer {
 
 Peer* MakeAllegroPeer() { return new AllegroPeer(); }
 
-}  // namespace bench
+}  // namespace dravik13::bench

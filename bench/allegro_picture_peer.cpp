@@ -4,7 +4,7 @@
 
 #include "bench/picture_peers.h"
 
-namespace bench {
+namespace dravik13::bench {
 
 namespace {
 
@@ -40,4 +40,4 @@ bool AllegroLoadPcx(const std::string& path, DecodedFrame* frame) {
   return Keep(load_pcx(path.c_str(), palette), frame);
 }
 
-}  // namespace bench
+}  // namespace dravik13::bench

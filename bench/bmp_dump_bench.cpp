@@ -21,7 +21,9 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace bench {
+using namespace dravik13;
+
+namespace dravik13::bench {
 namespace {
 
 std::filesystem::path Folder() {
@@ -116,7 +118,7 @@ bool CheckResults(Ours& ours, Sdl& sdl) {
 }
 
 }  // namespace
-}  // namespace bench
+}  // namespace dravik13::bench
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

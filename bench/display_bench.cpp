@@ -5,6 +5,8 @@
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
 
+using namespace dravik13;
+
 namespace {
 
 // Finds the mode by size and depth, as a program would, and sets it.

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace bench {
+namespace dravik13::bench {
 
 inline platform::MachineConfig ConfigWithEmptyPicture() {
   const auto folder = std::filesystem::temp_directory_path() / "dravik13-bench";
@@ -48,4 +48,4 @@ struct EditorOnMachine {
   editor::Editor editor;
 };
 
-}  // namespace bench
+}  // namespace dravik13::bench

@@ -4,6 +4,8 @@
 
 #include "bench/editor_on_machine.h"
 
+using namespace dravik13;
+
 namespace {
 
 void EditorPass(benchmark::State& run) {

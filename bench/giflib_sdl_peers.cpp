@@ -6,7 +6,7 @@
 
 #include "bench/picture_peers.h"
 
-namespace bench {
+namespace dravik13::bench {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool SdlLoadBmp(const std::string& path, DecodedFrame* frame) {
   return true;
 }
 
-}  // namespace bench
+}  // namespace dravik13::bench

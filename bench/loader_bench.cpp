@@ -21,7 +21,9 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace bench {
+using namespace dravik13;
+
+namespace dravik13::bench {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -228,7 +230,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
-}  // namespace bench
+}  // namespace dravik13::bench
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace dravik13::bench {
 
 struct DecodedFrame {
   int width = 0, height = 0;
@@ -24,4 +24,4 @@ bool AllegroLoadBmp(const std::string& path, DecodedFrame* frame);
 bool AllegroLoadPcx(const std::string& path, DecodedFrame* frame);
 #endif
 
-}  // namespace bench
+}  // namespace dravik13::bench

@@ -4,7 +4,7 @@
 
 #include "bench/workloads.h"
 
-namespace bench {
+namespace dravik13::bench {
 namespace {
 
 class SdlPeer : public Peer {
@@ -99,4 +99,4 @@ class SdlPeer : public Peer {
 
 Peer* MakeSdlPeer() { return new SdlPeer(); }
 
-}  // namespace bench
+}  // namespace dravik13::bench

@@ -13,6 +13,8 @@
 
 #include "tests/programs/end_to_end/program_run.h"
 
+using namespace dravik13;
+
 namespace {
 
 constexpr const char* kGoodbye = "Thank you for using Dravik 13 v2.5";

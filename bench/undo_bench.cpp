@@ -8,6 +8,8 @@
 #include "bench/editor_on_machine.h"
 #include "editor/undo_history.h"
 
+using namespace dravik13;
+
 namespace {
 
 constexpr int16_t kSize = 40;

@@ -17,7 +17,9 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace bench {
+using namespace dravik13;
+
+namespace dravik13::bench {
 
 Peer* MakeSdlPeer();
 #ifdef D13_BENCH_ALLEGRO
@@ -429,7 +431,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
-}  // namespace bench
+}  // namespace dravik13::bench
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

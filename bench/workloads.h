@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace dravik13::bench {
 
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -127,4 +127,4 @@ class Peer {
 
 std::vector<Peer*> MakePeers();
 
-}  // namespace bench
+}  // namespace dravik13::bench

@@ -17,6 +17,11 @@ function(d13_layer name)
   if(NOT EXISTS "${includes}/${ARG_DIRECTORY}")
     file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY}" "${includes}/${ARG_DIRECTORY}" SYMBOLIC)
   endif()
+  # dravik13/ (the programs' one header and the version) belongs to no layer;
+  # its one header reaches every layer, so only what a layer may see compiles.
+  if(NOT EXISTS "${includes}/dravik13")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/dravik13" "${includes}/dravik13" SYMBOLIC)
+  endif()
   if(sources)
     add_library(d13_${name} STATIC ${sources})
     target_include_directories(d13_${name} PUBLIC "${includes}")

@@ -10,7 +10,7 @@
 #                                  adds the window
 #
 # Dravik13::gfx is the graphics services with the layers below them (video,
-# expanded memory, the virtual PC). A program starts through apps::Launch from
+# expanded memory, the virtual PC) and pictures in memory (libpng's PNG::PNG). A program starts through apps::Launch from
 # Dravik13::headless (scripts and tests only) or Dravik13::window (the window
 # as well, when one is asked for); neither links a display or audio library.
 include(GNUInstallDirs)
@@ -21,9 +21,7 @@ set(D13_PACKAGE_CONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Dravik13")
 # The public headers: those a program includes, and every header of ours they
 # include in turn, found by following the #include lines. Internal headers
 # (loaders, request helpers, the hosts' own) stay out.
-set(D13_ENTRY_HEADERS apps/launcher.h gfx/services.h ems/manager.h video/library.h
-                      video/far_block.h platform/machine.h platform/program_end.h
-                      platform/keyboard_read.h)
+set(D13_ENTRY_HEADERS dravik13/dravik13.h)
 function(d13_public_headers result)
   set(found "")
   set(pending ${D13_ENTRY_HEADERS})
@@ -61,16 +59,24 @@ endforeach()
 get_target_property(launcher_sources d13_launcher SOURCES)
 get_target_property(launcher_folder d13_launcher SOURCE_DIR)
 list(TRANSFORM launcher_sources PREPEND "${launcher_folder}/" REGEX "^[^/]")
-add_library(d13_launcher_installed STATIC ${launcher_sources})
-target_link_libraries(d13_launcher_installed PUBLIC d13_platform)
-target_include_directories(d13_launcher_installed PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(
-  d13_launcher_installed
-  PRIVATE $<FILTER:$<TARGET_PROPERTY:d13_launcher,COMPILE_DEFINITIONS>,EXCLUDE,^D13_WINDOW_MODULE_BUILT=>
-          D13_WINDOW_MODULE_BUILT="")
-set_target_properties(d13_launcher_installed PROPERTIES
-  OUTPUT_NAME d13_launcher ARCHIVE_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/package")
-set(D13_PACKAGE_LIBS d13_launcher_installed d13_gfx d13_video d13_ems d13_platform d13_fonts)
+# d13_installed_launcher(TARGET OUTPUT_NAME [definition...])
+function(d13_installed_launcher target output)
+  add_library(${target} STATIC ${launcher_sources})
+  target_link_libraries(${target} PUBLIC d13_platform)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(
+    ${target}
+    PRIVATE $<FILTER:$<TARGET_PROPERTY:d13_launcher,COMPILE_DEFINITIONS>,EXCLUDE,^D13_WINDOW_MODULE_BUILT=>
+            D13_WINDOW_MODULE_BUILT="" ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output} ARCHIVE_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/package")
+endfunction()
+# Dravik13::window's, and Dravik13::headless's, which starts headless unless
+# DRAVIK13_HOST asks for the window.
+d13_installed_launcher(d13_launcher_installed d13_launcher)
+d13_installed_launcher(d13_launcher_headless_installed d13_launcher_headless D13_HEADLESS_BY_DEFAULT)
+set(D13_PACKAGE_LIBS d13_launcher_installed d13_launcher_headless_installed d13_gfx d13_images
+                     d13_video d13_ems d13_pictures d13_platform d13_fonts)
 install(TARGETS ${D13_PACKAGE_LIBS} ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library)
 set(D13_PACKAGE_MODULE_DIR "lib/dravik13")
 set(D13_PACKAGE_HAS_WINDOW OFF)
@@ -87,7 +93,7 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/Dravik13Config.cmake.in"
                "${PROJECT_BINARY_DIR}/package/Dravik13Config.cmake" @ONLY)
 include(CMakePackageConfigHelpers)
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/package/Dravik13ConfigVersion.cmake"
-                                 COMPATIBILITY SameMinorVersion)
+                                 COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/package/Dravik13Config.cmake"
               "${PROJECT_BINARY_DIR}/package/Dravik13ConfigVersion.cmake"
         DESTINATION "${D13_PACKAGE_CONFIG_DIR}" COMPONENT library)

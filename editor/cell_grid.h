@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace editor {
+namespace dravik13::editor {
 
 // The drawing grid as the cell routines see it: a cell's colour is read back
 // from its sample pixel and a cell is painted by filling its 7 by 7 interior.
@@ -32,4 +32,4 @@ class PointerHidden {
   CellGrid& grid_;
 };
 
-}  // namespace editor
+}  // namespace dravik13::editor

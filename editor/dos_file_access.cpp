@@ -6,7 +6,7 @@
 #include "platform/far_ptr.h"
 #include "platform/machine.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace {
 
@@ -233,4 +233,4 @@ FileError DosFileAccess::Rename(std::string_view from, std::string_view to) {
   return Call(0x56);
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -7,11 +7,11 @@
 
 #include "platform/registers.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace editor {
+namespace dravik13::editor {
 
 // Why a file request failed: DOS's error codes, and two of the editor's own
 // for what DOS reports without a code.
@@ -102,4 +102,4 @@ class DosFileAccess {
   uint16_t segment_ = 0;  // the block; 0 when DOS had no memory
 };
 
-}  // namespace editor
+}  // namespace dravik13::editor

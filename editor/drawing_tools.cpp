@@ -6,7 +6,7 @@
 
 #include "editor/editor.h"
 
-namespace editor::cells {
+namespace dravik13::editor::cells {
 namespace {
 
 bool AnyUnset(int16_t a, int16_t b, int16_t c, int16_t d) {
@@ -124,12 +124,12 @@ void LightCells(CellGrid& grid, const EditorState& state, int16_t column, int16_
   }
 }
 
-}  // namespace editor::cells
+}  // namespace dravik13::editor::cells
 
 // ---------------------------------------------------------------------------
 // The tools' routines on the editor's screen grid.
 
-namespace editor {
+namespace dravik13::editor {
 
 void Editor::DrawCellLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
   cells::DrawCellLine(toolGrid_, state_, x1, y1, x2, y2, colour);
@@ -151,4 +151,4 @@ void Editor::LightCells(int16_t column, int16_t row) {
   cells::LightCells(toolGrid_, state_, column, row);
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

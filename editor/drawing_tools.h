@@ -8,7 +8,7 @@
 // The drawing routines behind the line, ellipse, copy, paste and lighting
 // tools. They work in cell units, read cell colours from the grid and paint
 // straight onto it; the tool protocol restores and captures around them.
-namespace editor::cells {
+namespace dravik13::editor::cells {
 
 // Bresenham's line from cell (x1, y1) to cell (x2, y2), both ends painted,
 // with no guard: the cells the grid paints are all there is to clipping.
@@ -25,4 +25,4 @@ void PasteCells(CellGrid& grid, const EditorState& state, int16_t column, int16_
 // A point light at (column, row) that darkens every cell within its colour ramp.
 void LightCells(CellGrid& grid, const EditorState& state, int16_t column, int16_t row);
 
-}  // namespace editor::cells
+}  // namespace dravik13::editor::cells

@@ -11,7 +11,7 @@
 #include "platform/registers.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 int32_t ScreenGrid::CellColor(int16_t column, int16_t row) {
   return library_.GetPixel(int16_t(kCellSize * column + 1), int16_t(kCellSize * row + 1));
@@ -218,4 +218,4 @@ void Editor::ShowGoodbye() {
   }
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -13,17 +13,17 @@
 #include "editor/picture_import.h"
 #include "editor/undo_history.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
-namespace video {
+namespace dravik13::video {
 class Library;
 }
-namespace gfx {
+namespace dravik13::gfx {
 class Services;
 }
 
-namespace editor {
+namespace dravik13::editor {
 
 class Editor;
 class DosFileAccess;
@@ -306,4 +306,4 @@ class Editor {
   PictureSnapshot savedPicture_;
 };
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -1,6 +1,6 @@
 #include "editor/editor_state.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 CellPoint EditorState::PointerCell() const {
   return CellPoint{int16_t(SnapX / kCellSize), int16_t(SnapY / kCellSize)};
@@ -16,4 +16,4 @@ const char* FillStyleTextFor(int16_t fillStyle) {
   return fillStyle == -1 ? "Opaque     " : "transparent";
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

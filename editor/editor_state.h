@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace editor {
+namespace dravik13::editor {
 
 // A picture pixel is a cell of 8 by 8 screen pixels on the drawing grid.
 constexpr int kCellSize = 8;
@@ -93,4 +93,4 @@ bool InGrid(const EditorState& state, CellPoint cell);
 // The label text of a fill style: both are 11 characters, so one overwrites the other.
 const char* FillStyleTextFor(int16_t fillStyle);
 
-}  // namespace editor
+}  // namespace dravik13::editor

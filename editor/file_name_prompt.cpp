@@ -5,7 +5,7 @@
 #include "editor/screen_layout.h"
 #include "platform/machine.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::optional<std::string> Editor::ReadFileName(const std::string& prompt) {
   return field;
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace editor {
+namespace dravik13::editor {
 
 // The keys the prompts answer to.
 inline constexpr char kEnterKey = 13;
@@ -25,4 +25,4 @@ std::string DosLowerCase(std::string_view name);
 // The same name with its extension, if any, replaced: "SPRITE.PNG" to "SPRITE.GFX".
 std::string WithExtension(std::string_view name, std::string_view extension);
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace help {
 
@@ -132,4 +132,4 @@ void Editor::ShowHelpFile() {
   library_.ShowMouse();
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace editor::help {
+namespace dravik13::editor::help {
 
 inline constexpr std::string_view kHelpFile = "c:\\velmor~1\\dravik13.txt";
 constexpr size_t kLineLimit = 4000;
@@ -21,4 +21,4 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Line `index` of the text, empty past its end.
 std::string_view LineAt(const std::vector<std::string>& lines, long long index);
 
-}  // namespace editor::help
+}  // namespace dravik13::editor::help

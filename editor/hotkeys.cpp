@@ -8,7 +8,7 @@
 #include "gfx/services.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 void Editor::RunKeyCommand() {
   for (const Hotkey& hotkey : kHotkeys) {
@@ -73,4 +73,4 @@ void Editor::LightAtPointer() {
   LightCells(cell.column, cell.row);
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

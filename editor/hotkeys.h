@@ -5,7 +5,7 @@
 
 #include "editor/editor.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 // The 27 hotkeys and then Ctrl+Z (1Ah), Ctrl+Y (19h), Ctrl+S (13h), Ctrl+P
 // (10h) and Esc (1Bh), compared with the lower-cased key of a pass in this
@@ -46,4 +46,4 @@ inline constexpr std::array<Editor::Hotkey, 32> kHotkeys{{
     {"\x1B", &Editor::DropAnchor},
 }};
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace palette_format {
 
@@ -115,4 +115,4 @@ void Editor::RestoreStartUpColours() {
   ShowConfirmation(std::string(kStartUpColoursTip));
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

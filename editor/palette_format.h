@@ -12,7 +12,7 @@
 //   1  segment and offset the image was taken from (ignored)
 //   5  N, little-endian: the number of data bytes that follow
 //   7  the data: entry k at bytes 4k..4k+3, red, green, blue (0..63), unused
-namespace editor::palette_format {
+namespace dravik13::editor::palette_format {
 
 constexpr size_t kHeaderBytes = 7;
 constexpr size_t kEntries = 256;
@@ -27,4 +27,4 @@ std::optional<PaletteTable> ReadPaletteTable(std::string_view file);
 // A complete palette file of the table: the header (N = 1024) and the data.
 std::string PaletteFile(const PaletteTable& table);
 
-}  // namespace editor::palette_format
+}  // namespace dravik13::editor::palette_format

@@ -5,7 +5,7 @@
 #include "editor/editor.h"
 #include "video/library.h"
 
-namespace editor::cells {
+namespace dravik13::editor::cells {
 
 double SpeckleRandom::Next() {
   state_ += 0x9E3779B97F4A7C15ull;
@@ -73,14 +73,14 @@ void SmoothCellShades(CellGrid& grid, int width, int height) {
   }
 }
 
-}  // namespace editor::cells
+}  // namespace dravik13::editor::cells
 
 // ---------------------------------------------------------------------------
 // The commands on the editor's screen grid: each commits its result, so the
 // grid, PictureCells and BackupCells agree afterwards (smoothing leaves the
 // backup to its key).
 
-namespace editor {
+namespace dravik13::editor {
 
 void Editor::FlipVertical() {
   library_.HideMouse();
@@ -144,4 +144,4 @@ void Editor::SmoothShades() {
   library_.ShowMouse();
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

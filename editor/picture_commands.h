@@ -9,7 +9,7 @@
 // The cell work of the whole-picture commands (flip, mirror, rotate, fill,
 // speckle, smooth). The editor wraps each in its pointer handling and grid
 // captures.
-namespace editor::cells {
+namespace dravik13::editor::cells {
 
 // A temporary table of cell colours, indexed (column, row), that lives only
 // while a command runs.
@@ -51,4 +51,4 @@ void SpeckleCells(CellGrid& grid, int width, int height, int32_t colour, Speckle
 // Averages each cell's shade with its left and right neighbours, in place.
 void SmoothCellShades(CellGrid& grid, int width, int height);
 
-}  // namespace editor::cells
+}  // namespace dravik13::editor::cells

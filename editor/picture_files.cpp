@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace {
 
@@ -314,4 +314,4 @@ bool Editor::KeepPictureForExit() {
   return false;
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

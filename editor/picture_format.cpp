@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-namespace editor::picture_format {
+namespace dravik13::editor::picture_format {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::string_view FaultText(ReadFault fault) {
   return "";
 }
 
-}  // namespace editor::picture_format
+}  // namespace dravik13::editor::picture_format

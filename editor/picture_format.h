@@ -24,7 +24,7 @@
 // whose first field (up to the first comma or line end, leading blanks
 // skipped) does not contain "Dravik" has the older layout: no header, 289
 // values of a 16 by 16 grid.
-namespace editor::picture_format {
+namespace dravik13::editor::picture_format {
 
 // The extension of the editor's picture files.
 inline constexpr std::string_view kPictureExtension = ".gfx";
@@ -71,4 +71,4 @@ ReadResult ReadPicture(std::string_view bytes);
 // "Input past end of file" and the like, for messages.
 std::string_view FaultText(ReadFault fault);
 
-}  // namespace editor::picture_format
+}  // namespace dravik13::editor::picture_format

@@ -5,7 +5,7 @@
 
 #include "pictures/formats.h"
 
-namespace editor::picture_import {
+namespace dravik13::editor::picture_import {
 
 namespace {
 constexpr size_t kLargestFittedPixels = size_t(1) << 24;
@@ -102,4 +102,4 @@ picture_format::Picture CellsOf(const pictures::Image& image, const Palette& pal
   return picture;
 }
 
-}  // namespace editor::picture_import
+}  // namespace dravik13::editor::picture_import

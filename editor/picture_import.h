@@ -10,7 +10,7 @@
 
 // Pictures from elsewhere (PNG) as the editor's cells: every colour becomes
 // the nearest colour of a target palette, so the picture looks as it did.
-namespace editor::picture_import {
+namespace dravik13::editor::picture_import {
 
 using Palette = std::array<pictures::Rgb, 256>;
 
@@ -35,4 +35,4 @@ uint8_t NearestEntry(const Palette& palette, pictures::Rgb colour);
 picture_format::Picture CellsOf(const pictures::Image& image, const Palette& palette,
                                 bool keepIndices);
 
-}  // namespace editor::picture_import
+}  // namespace dravik13::editor::picture_import

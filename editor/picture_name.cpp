@@ -6,7 +6,7 @@
 #include "editor/file_name_prompt.h"
 #include "platform/machine.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 std::string WindowTitle(std::string_view fileName, bool unsaved, int16_t width, int16_t height) {
   const std::string name = fileName.empty() ? "temp.gfx" : DosLowerCase(fileName);
@@ -27,4 +27,4 @@ void Editor::UpdateTitle() {
   machine_.SetTitle(WindowTitle(pictureName_, Unsaved(), state_.GridWidth, state_.GridHeight));
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

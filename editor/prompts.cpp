@@ -11,7 +11,7 @@
 #include "platform/registers.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace {
 
@@ -92,4 +92,4 @@ void Editor::EndWithFatalLine(const std::string& line) {
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -8,7 +8,7 @@
 #include "editor/editor.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 using namespace layout;
 
@@ -165,4 +165,4 @@ void Editor::DrawStatusLine() {
   if (!tip.empty()) Print(kStatusX, kStatusY, tip, kStatusColor, 0);
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -8,7 +8,7 @@
 
 // Where everything stands on the 640 x 480 editor screen, and in which colours.
 // Texts are 8 pixels a character and 16 pixels high.
-namespace editor::layout {
+namespace dravik13::editor::layout {
 
 constexpr int32_t kOutlineColor = 1;  // cell outlines and the grid background
 constexpr int32_t kTextColor = 2;
@@ -97,4 +97,4 @@ constexpr std::string_view kChosenColorTip = "The chosen color";
 constexpr int16_t MarkerX(int32_t colour) { return int16_t(kPaletteX + 8 * (colour / 16)); }
 constexpr int16_t MarkerY(int32_t colour) { return int16_t(kPaletteY + 8 * (colour % 16)); }
 
-}  // namespace editor::layout
+}  // namespace dravik13::editor::layout

@@ -11,7 +11,7 @@
 #include "editor/screen_layout.h"
 #include "video/library.h"
 
-namespace editor::cells {
+namespace dravik13::editor::cells {
 
 void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                  int32_t colour) {
@@ -34,7 +34,7 @@ void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int1
   }
 }
 
-}  // namespace editor::cells
+}  // namespace dravik13::editor::cells
 
 // ---------------------------------------------------------------------------
 // The mouse side of the tools: previews while the pointer moves, the actions
@@ -46,7 +46,7 @@ void DrawCellBox(CellGrid& grid, int16_t fillStyle, int16_t x1, int16_t y1, int1
 #include "editor/screen_layout.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 void Editor::DrawCellBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
   cells::DrawCellBox(toolGrid_, state_.FillStyle, x1, y1, x2, y2, colour);
@@ -282,4 +282,4 @@ void Editor::RunFillStyleClick() {
   state_.FillStyle = int16_t(-state_.FillStyle);
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -7,7 +7,7 @@
 #include "platform/keyboard_read.h"
 #include "video/library.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 namespace {
 
@@ -67,4 +67,4 @@ void Editor::TrackInput() {
   state_.ConfirmationText.clear();
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-namespace editor {
+namespace dravik13::editor {
 
 PictureSnapshot SnapshotOf(const CellArray& cells, int16_t width, int16_t height) {
   assert(width >= 0 && width < kCellArraySize && height >= 0 && height < kCellArraySize);
@@ -68,4 +68,4 @@ std::optional<UndoHistory::Move> UndoHistory::Redo() {
   return Move{states_[current_].name, states_[current_].picture};
 }
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -9,7 +9,7 @@
 
 #include "editor/editor_state.h"
 
-namespace editor {
+namespace dravik13::editor {
 
 // A committed picture as the history keeps it: the grid size and one byte a
 // cell, column by column (the editor's colours are palette indices, so a
@@ -75,4 +75,4 @@ class UndoHistory {
   bool continuing_ = false;
 };
 
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
-namespace ems {
+namespace dravik13::ems {
 
 namespace {
 
@@ -101,31 +103,44 @@ void Manager::EmsGetMappableArray(uint16_t offset, uint16_t segment) {
 }
 
 uint16_t Manager::EmsAllocate(uint32_t byteCount) {
-  // An exact multiple of a page still gets one page more.
-  uint32_t pages = byteCount / kPageBytes + 1;
-  if (pages > 0xFFFF) {
-    // More pages than the request can name: more than any driver has.
+  if (std::optional<std::string_view> refusal = AllocatePages(byteCount)) {
     if (shutdown_) shutdown_();
-    EndWith(kOutOfMemory);
+    EndWith(*refusal);
   }
-  in_.ax = kAllocatePages;
-  in_.bx = uint16_t(pages);
-  CallDriver();
-  if (Status() == kStatusOutOfPages) {
-    if (shutdown_) shutdown_();
-    EndWith(kOutOfMemory);
-  }
-  // Any other refusal is as fatal as every other failed request: a caller
-  // handed a handle must be able to rely on it.
-  if (Status() != 0) EmsFail();
   return out_.dx;
 }
 
+platform::Result<uint16_t> Manager::TryEmsAllocate(uint32_t byteCount) {
+  if (std::optional<std::string_view> refusal = AllocatePages(byteCount))
+    return platform::Result<uint16_t>::Failure(std::string(*refusal));
+  return out_.dx;
+}
+
+std::optional<std::string_view> Manager::AllocatePages(uint32_t byteCount) {
+  // An exact multiple of a page still gets one page more.
+  uint32_t pages = byteCount / kPageBytes + 1;
+  // More pages than the request can name: more than any driver has.
+  if (pages > 0xFFFF) return kOutOfMemory;
+  in_.ax = kAllocatePages;
+  in_.bx = uint16_t(pages);
+  CallDriver();
+  if (Status() == kStatusOutOfPages) return kOutOfMemory;
+  // Any other refusal is as fatal as every other failed request: a caller
+  // handed a handle must be able to rely on it.
+  if (Status() != 0) return kCriticalError;
+  return std::nullopt;
+}
+
 void Manager::EmsRelease(uint16_t handle) {
+  if (!TryEmsRelease(handle)) EmsFail();
+}
+
+platform::Status Manager::TryEmsRelease(uint16_t handle) {
   in_.ax = kReleasePages;
   in_.dx = handle;
   CallDriver();
-  FailUnlessAxIsZero();
+  if (out_.ax != 0) return platform::Status::Failure(std::string(kCriticalError));
+  return {};
 }
 
 void Manager::EmsMapPage(uint16_t handle, uint16_t physicalPage, uint16_t logicalPage) {
@@ -194,4 +209,4 @@ void Manager::EndWith(std::string_view message) {
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace ems
+}  // namespace dravik13::ems

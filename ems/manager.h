@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/registers.h"
+#include "platform/result.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace ems {
+namespace dravik13::ems {
 
 // One entry of the driver's mappable physical address array (function 5800h).
 struct MappablePageEntry {
@@ -56,8 +59,12 @@ class Manager {
   // A block of byteCount / 16384 + 1 pages of 16 KB; returns its handle.
   // Fatal "Error:Out of expanded memory" when the driver has too few.
   uint16_t EmsAllocate(uint32_t byteCount);
+  // The same request; a refusal comes back as its line, the program running.
+  platform::Result<uint16_t> TryEmsAllocate(uint32_t byteCount);
   // Frees the block; the handle means nothing afterwards.
   void EmsRelease(uint16_t handle);
+  // The same request, a refusal given back instead of ending the program.
+  platform::Status TryEmsRelease(uint16_t handle);
   // Shows the block's logical page (16 KB units from 0) at the physical page
   // (0 to 3 in the frame).
   void EmsMapPage(uint16_t handle, uint16_t physicalPage, uint16_t logicalPage);
@@ -78,6 +85,8 @@ class Manager {
   const platform::RegisterRecord& outputRecord() const { return out_; }
 
  private:
+  // Asks for the pages; the line a refusal ends with, or nothing (handle in DX).
+  std::optional<std::string_view> AllocatePages(uint32_t byteCount);
   void CallDriver();
   uint8_t Status() const { return platform::High(out_.ax); }
   void FailUnlessAxIsZero();
@@ -90,4 +99,4 @@ class Manager {
   std::function<void()> shutdown_;
 };
 
-}  // namespace ems
+}  // namespace dravik13::ems

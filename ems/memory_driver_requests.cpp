@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace ems {
+namespace dravik13::ems {
 
 namespace {
 
@@ -127,4 +127,4 @@ XmsAnswer XmsMove(platform::Machine& machine, platform::FarPtr entry, platform::
   return XmsAnswerFrom(CallXms(machine, entry, request));
 }
 
-}  // namespace ems
+}  // namespace dravik13::ems

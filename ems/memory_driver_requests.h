@@ -4,7 +4,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
@@ -17,7 +17,7 @@ class Machine;
 // comes back as it went in, so AH still holds the function number.
 // Extended memory: far calls to the entry that XmsEntry returns; AX = 1 for
 // success, else 0 with the error in BL.
-namespace ems {
+namespace dravik13::ems {
 
 constexpr uint8_t kEmsInterrupt = 0x67;
 constexpr uint8_t kMultiplexInterrupt = 0x2F;
@@ -80,4 +80,4 @@ XmsFreeMemoryAnswer XmsFreeMemory(platform::Machine& machine, platform::FarPtr e
 // 0Bh: DS:SI = a move record (platform/drivers/xms_move_record.h) in conventional memory.
 XmsAnswer XmsMove(platform::Machine& machine, platform::FarPtr entry, platform::FarPtr record);
 
-}  // namespace ems
+}  // namespace dravik13::ems

@@ -9,6 +9,8 @@
 #include "editor/palette_format.h"
 #include "editor/picture_format.h"
 
+using namespace dravik13;
+
 namespace {
 
 void Check(bool holds) {

@@ -5,6 +5,8 @@
 // limits, bits 5-7 the key's value.
 #include "fuzz/picture_loader_fuzz.h"
 
+using namespace dravik13;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t choice = data[0];

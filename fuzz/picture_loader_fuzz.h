@@ -21,7 +21,7 @@
 #include "platform/program_end.h"
 #include "video/library.h"
 
-namespace fuzz {
+namespace dravik13::fuzz {
 
 enum class Loader { kBmp, kPcx, kGif };
 
@@ -162,4 +162,4 @@ inline void RunLoader(Loader loader, const uint8_t* data, size_t size) {
   LoadOnto(loader, screen, data, size);
 }
 
-}  // namespace fuzz
+}  // namespace dravik13::fuzz

@@ -7,6 +7,8 @@
 
 #include "pictures/picture_reader.h"
 
+using namespace dravik13;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pictures::Limits limits;
   // Large enough for every seed, small enough to keep each run quick.

@@ -8,6 +8,8 @@
 #include "apps/picture_transfer.h"
 #include "editor/picture_format.h"
 
+using namespace dravik13;
+
 namespace {
 
 void ImportAndCheck(apps::transfer::ImportRequest request) {

@@ -7,6 +7,8 @@
 
 #include "platform/hosts/headless/script.h"
 
+using namespace dravik13;
+
 namespace {
 
 void Check(bool holds) {

@@ -8,6 +8,8 @@
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
 
+using namespace dravik13;
+
 namespace {
 
 void Check(bool holds) {

@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -378,10 +378,15 @@ std::string WithoutTrailingBlanks(const std::string& name) {
 
 }  // namespace
 
-void Services::LoadBmp(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
-  if (name.empty()) return;
+std::string BmpFileName(std::string_view name) {
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName = WithoutTrailingBlanks(fileName) + ".bmp";
+  return fileName;
+}
+
+void Services::LoadBmp(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+  if (name.empty()) return;
+  const std::string fileName = BmpFileName(name);
   if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);
@@ -389,4 +394,4 @@ void Services::LoadBmp(std::string_view name, int16_t x, int16_t y, std::string*
   if (auto message = reader.Load(x, y)) RefusePicture(std::string(*message), file);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // The single-precision factor 4.05 leaves no product an exact half.
 uint8_t WidenDac(uint8_t value) {
@@ -273,4 +273,4 @@ bool Services::SaveScreenBmp(std::string_view name, std::string* savedAs) {
   return false;
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

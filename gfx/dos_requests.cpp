@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -165,4 +165,4 @@ ConventionalBlock::~ConventionalBlock() {
   if (segment_) dos_.FreeBlock(*segment_);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -9,11 +9,11 @@
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // The DOS requests (interrupt 21h) the graphics services make, through the
 // services' own register records. Each answers whether DOS did what was asked
@@ -93,4 +93,4 @@ class ConventionalBlock {
   uint32_t size_;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

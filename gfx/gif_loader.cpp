@@ -17,7 +17,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -476,10 +476,15 @@ bool EndsWithGifExtension(std::string_view name) {
   return last == ".GIF";
 }
 
-void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
-                       std::string* loadedAs) {
+std::string GifFileName(std::string_view name) {
   std::string fileName(name);
   if (!EndsWithGifExtension(fileName)) fileName += ".GIF";
+  return fileName;
+}
+
+void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
+                       std::string* loadedAs) {
+  const std::string fileName = GifFileName(name);
   if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);
@@ -487,4 +492,4 @@ void Services::LoadGif(std::string_view name, int16_t limitX, int16_t limitY,
   if (auto message = reader->Load(limitX, limitY)) RefusePicture(*message, file);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -144,4 +144,4 @@ bool Services::DrawXmsImage(int16_t x, int16_t y, uint16_t handle) {
   return true;
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -3,7 +3,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::optional<ImageSizeTables::WordPair> ImageSizeTables::GetWordPair(uint32_t o
   return WordPair{memory.Read16(buffer_.at(0)), memory.Read16(buffer_.at(2))};
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -6,11 +6,11 @@
 
 #include "gfx/dos_requests.h"
 
-namespace video {
+namespace dravik13::video {
 class Library;
 }
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // The size tables of the images kept in expanded and extended memory, in the
 // graphics services' extended-memory block after the user font:
@@ -55,4 +55,4 @@ class ImageSizeTables {
   ConventionalBlock buffer_;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

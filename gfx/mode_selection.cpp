@@ -4,12 +4,13 @@
 
 #include "ems/manager.h"
 #include "gfx/dos_requests.h"
+#include "gfx/refusal.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -285,6 +286,7 @@ void Services::PrintTextScreenLine(std::string_view text) {
 }
 
 void Services::FatalExit(std::string_view message, bool waitForKey) {
+  if (quietFailures_) throw Refusal{std::string(message)};
   ShutdownGraphics();
   PrintTextScreenLine(message);
   if (waitForKey) {
@@ -294,4 +296,4 @@ void Services::FatalExit(std::string_view message, bool waitForKey) {
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -71,4 +71,4 @@ void Services::RecordDriverPosition() {
   library_.MouseHandler(cpu);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -142,9 +142,14 @@ class PcxReader {
 
 }  // namespace
 
-void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+std::string PcxFileName(std::string_view name) {
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName += ".PCX";
+  return fileName;
+}
+
+void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string* loadedAs) {
+  const std::string fileName = PcxFileName(name);
   if (loadedAs) *loadedAs = fileName;
   DosRequests dos(machine_, in_, out_);
   PictureFile file(dos, fileName);
@@ -152,4 +157,4 @@ void Services::LoadPcx(std::string_view name, int16_t x, int16_t y, std::string*
   if (auto message = reader.Load(x, y)) RefusePicture(std::string(*message), file);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "gfx/refusal.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -81,6 +83,10 @@ bool ByteStream::Refill() {
 }
 
 void Services::RefusePicture(std::string message, PictureFile& file) {
+  if (quietFailures_) {
+    file.Close();
+    throw Refusal{std::move(message)};
+  }
   int16_t x = 0, y = 0;
   int32_t foreground = 15, background = 0;
   PrintText(x, y, message, foreground, background);
@@ -88,7 +94,10 @@ void Services::RefusePicture(std::string message, PictureFile& file) {
   in_.ax = 0x0000;
   CallInterrupt(kKeyboardVector);
   ShutdownGraphics();
+  // Again on the text screen, which the host copies to standard error when
+  // the program ends, so the reason outlives the graphics screen.
+  PrintTextScreenLine(message);
   throw platform::ProgramEnd(platform::kExitFatal);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

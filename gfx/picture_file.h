@@ -6,12 +6,19 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/dos_requests.h"
 #include "platform/far_ptr.h"
 
-namespace gfx {
+namespace dravik13::gfx {
+
+// The names the loaders look a file up under: a name without an extension
+// gets ".bmp" (its trailing blanks gone first), ".PCX" or ".GIF".
+std::string BmpFileName(std::string_view name);
+std::string PcxFileName(std::string_view name);
+std::string GifFileName(std::string_view name);
 
 // A picture file opened the way the loaders open theirs: for reading; a
 // missing file reads as empty and is not created. Every read goes through DOS
@@ -86,4 +93,4 @@ class ByteStream {
   bool ended_ = false;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

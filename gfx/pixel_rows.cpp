@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 PixelRows::PixelRows(DosRequests& dos, video::Library& library) : dos_(dos), library_(library) {
   const video::SurfaceState& surface = library_.state();
@@ -52,4 +52,4 @@ void PixelRows::Flush() {
   pendingCount_ = 0;
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

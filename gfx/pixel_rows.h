@@ -7,11 +7,11 @@
 
 #include "gfx/dos_requests.h"
 
-namespace video {
+namespace dravik13::video {
 class Library;
 }
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // Pixels that a decoder produces one at a time, handed to the library a row
 // piece at a time: on an 8-bit screen with no sprite key, a piece put with
@@ -58,4 +58,4 @@ class PixelRows {
   int64_t pendingX_ = 0, pendingY_ = kNoRow, pendingCount_ = 0;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,18 +10,19 @@
 #include "platform/drivers/dos_error.h"
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
+#include "platform/result.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
-namespace video {
+namespace dravik13::video {
 class Library;
 }
-namespace ems {
+namespace dravik13::ems {
 class Manager;
 }
 
-namespace gfx {
+namespace dravik13::gfx {
 
 class PictureFile;
 
@@ -60,7 +63,13 @@ bool EndsWithGifExtension(std::string_view name);
 // Failures are mostly not reported: drawing clips, and the draws do nothing
 // without what they need. Fatal errors (no VESA, no such mode, an expanded-
 // memory request refused) shut the graphics down, print their line on the text
-// screen and throw platform::ProgramEnd(platform::kExitFatal).
+// screen (which reaches standard error when the program ends) and throw
+// platform::ProgramEnd(platform::kExitFatal).
+//
+// Beside each call that can end the program stands a Try… form: it makes the
+// same requests and, where the call would end the program, gives back the
+// line it would have ended with instead, the program still running, the
+// screen, the colour table and the services' state as they were before.
 class Services {
  public:
   // The three must outlive the services; the services hook their shut-down
@@ -224,7 +233,52 @@ class Services {
   void LoadGif(std::string_view fileName, int16_t limitX, int16_t limitY,
                std::string* loadedAs = nullptr);
 
+  // --- The Try… forms. Each answers the depth set, or why no mode was set:
+  // "VESA not supported", "VESA Mode not supported".
+  platform::Result<int16_t> TrySetVesaMode(int16_t width, int16_t height, int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode320x200(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode320x240(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode320x400(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode320x480(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode400x300(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode512x384(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode640x350(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode640x400(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode640x480(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode800x600(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode1024x768(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode1152x864(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode1280x1024(int16_t bitsPerPixel);
+  platform::Result<int16_t> TrySetMode1600x1200(int16_t bitsPerPixel);
+  // DescribeVesaMode, or "VESA not supported" without a key waited for.
+  platform::Result<std::string> TryDescribeVesaMode(int16_t index);
+  // The loaders, under the names they give the file. A file that cannot be
+  // opened fails with DOS's reason and the name ("File not found: A.BMP"),
+  // where the loader itself would read it as empty; a file of another kind
+  // fails with the loader's message ("Unknown type.", ...). Nothing is drawn
+  // and the colour table is kept when the load fails.
+  platform::Status TryLoadBmp(std::string_view fileName, int16_t x, int16_t y,
+                              std::string* loadedAs = nullptr);
+  platform::Status TryLoadPcx(std::string_view fileName, int16_t x, int16_t y,
+                              std::string* loadedAs = nullptr);
+  platform::Status TryLoadGif(std::string_view fileName, int16_t limitX, int16_t limitY,
+                              std::string* loadedAs = nullptr);
+  // LoadFont, failing when the file cannot be opened (nothing is loaded then)
+  // or when there is nowhere to keep the font.
+  platform::Status TryLoadFont(std::string_view fileName);
+  // SaveScreenBmp with its failure told: DOS's reason and the name.
+  platform::Status TrySaveScreenBmp(std::string_view fileName, std::string* savedAs = nullptr);
+
  private:
+  // Runs `call` with fatal ends turned into refusals; after a refusal puts
+  // back the screen, the colour table and the services' state.
+  platform::Status RunQuietly(const std::function<void()>& call);
+  platform::Result<int16_t> TryMode(int16_t (Services::*setMode)(int16_t), int16_t bitsPerPixel);
+  // A loader's Try… form: the file opened first, then `load` run quietly.
+  platform::Status TryLoadPicture(const std::string& fileName, std::string* loadedAs,
+                                  const std::function<void()>& load);
+  // Why the file cannot be opened for reading, with its name; nothing when it can.
+  std::optional<std::string> CannotOpen(const std::string& fileName);
   [[noreturn]] void RefusePicture(std::string message, PictureFile& file);
   [[noreturn]] void FatalExit(std::string_view message, bool waitForKey);
   void RequireVesa();
@@ -244,6 +298,7 @@ class Services {
   platform::RegisterRecord in_;
   platform::RegisterRecord out_;
   uint16_t dumpFailure_ = 0;
+  bool quietFailures_ = false;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

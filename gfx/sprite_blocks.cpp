@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -40,4 +40,4 @@ void ConventionalSprite::CopyBackTo(std::vector<uint8_t>& sprite) const {
   if (valid()) dos_.machine().memory().Read(block_.at(), sprite.data(), block_.size());
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

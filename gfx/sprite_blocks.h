@@ -6,7 +6,7 @@
 
 #include "gfx/dos_requests.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 // The bytes of the sprite block that the first two words of `sprite` describe
 // (width - 1, height - 1, then the rows) at `bytesPerPixel`; nullopt when the
@@ -36,4 +36,4 @@ class ConventionalSprite {
   ConventionalBlock block_;
 };
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -7,7 +7,7 @@
 #include "gfx/sprite_blocks.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 void Services::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                              std::vector<uint8_t>& sprite) {
@@ -37,4 +37,4 @@ void Services::PutSpriteFrom(int16_t x, int16_t y, const std::vector<uint8_t>& s
   library_.PutSprite(x, y, block.at().offset, block.at().segment);
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

@@ -7,7 +7,7 @@
 #include "gfx/sprite_blocks.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -137,4 +137,4 @@ void Services::DrawSpriteTurned(int16_t x, int16_t y, int16_t angle, float scale
   DrawQuad(library_, quad, texture.at());
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

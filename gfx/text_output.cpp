@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfx {
+namespace dravik13::gfx {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool Services::HaveXmsBlock() {
   return state_.XmsHandle != 0;
 }
 
-}  // namespace gfx
+}  // namespace dravik13::gfx

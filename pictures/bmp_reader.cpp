@@ -21,7 +21,7 @@
 #include "pictures/byte_reader.h"
 #include "pictures/formats.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
@@ -339,4 +339,4 @@ Decoded ReadBmp(std::span<const uint8_t> bytes, const Limits& limits) {
   return image;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

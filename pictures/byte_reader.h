@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pictures {
+namespace dravik13::pictures {
 
 // Little-endian reads from a byte span, each bounds-checked: a read past the
 // end gives 0 and marks the reader as overrun, so a reader can go through a
@@ -61,4 +61,4 @@ class ByteReader {
   bool overrun_ = false;
 };
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -7,7 +7,7 @@
 
 // One reader per format, each behind the same two calls: whether the first
 // bytes look like that format, and the decoding of its first picture.
-namespace pictures {
+namespace dravik13::pictures {
 
 bool LooksLikeBmp(std::span<const uint8_t> bytes);
 Decoded ReadBmp(std::span<const uint8_t> bytes, const Limits& limits);
@@ -21,4 +21,4 @@ Decoded ReadGif(std::span<const uint8_t> bytes, const Limits& limits);
 bool LooksLikePng(std::span<const uint8_t> bytes);
 Decoded ReadPng(std::span<const uint8_t> bytes, const Limits& limits);
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

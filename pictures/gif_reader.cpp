@@ -19,7 +19,7 @@
 #include "pictures/byte_reader.h"
 #include "pictures/formats.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 constexpr size_t kLargestCodeCount = 4096;
@@ -262,4 +262,4 @@ Decoded ReadGif(std::span<const uint8_t> bytes, const Limits& limits) {
   return image;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

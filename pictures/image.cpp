@@ -1,6 +1,6 @@
 #include "pictures/image.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 
 std::optional<std::string> CheckSize(int64_t width, int64_t height, const Limits& limits) {
   if (width <= 0 || height <= 0)
@@ -13,4 +13,4 @@ std::optional<std::string> CheckSize(int64_t width, int64_t height, const Limits
   return std::nullopt;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace pictures {
+namespace dravik13::pictures {
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
@@ -61,4 +61,4 @@ struct Limits {
 // Why a picture of this size is refused; nothing when it is fine.
 std::optional<std::string> CheckSize(int64_t width, int64_t height, const Limits& limits);
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

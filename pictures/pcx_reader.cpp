@@ -16,7 +16,7 @@
 #include "pictures/byte_reader.h"
 #include "pictures/formats.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 constexpr size_t kHeaderBytes = 128;
@@ -181,4 +181,4 @@ Decoded ReadPcx(std::span<const uint8_t> bytes, const Limits& limits) {
   return image;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -4,7 +4,7 @@
 
 #include "pictures/formats.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 struct Codec {
@@ -50,4 +50,4 @@ Decoded DecodePicture(std::span<const uint8_t> bytes, const Limits& limits) {
   return decoded;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -9,7 +9,7 @@
 
 // The one entry for every format: a file is read by what its first bytes say
 // it is, never by its name.
-namespace pictures {
+namespace dravik13::pictures {
 
 enum class Format { kBmp, kPcx, kGif, kPng };
 
@@ -22,4 +22,4 @@ std::optional<Format> Sniff(std::span<const uint8_t> bytes);
 // The first picture the bytes hold, or why there is none.
 Decoded DecodePicture(std::span<const uint8_t> bytes, const Limits& limits = {});
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

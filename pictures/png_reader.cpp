@@ -14,7 +14,7 @@
 #include "pictures/byte_reader.h"
 #include "pictures/formats.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -173,4 +173,4 @@ Decoded ReadPng(std::span<const uint8_t> bytes, const Limits& limits) {
   return image;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

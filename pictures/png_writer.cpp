@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 struct Sink {
@@ -75,4 +75,4 @@ std::optional<std::vector<uint8_t>> WriteIndexedPng(int32_t width, int32_t heigh
   return std::nullopt;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -8,7 +8,7 @@
 
 #include "pictures/image.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 
 // An 8-bit indexed PNG of width x height indices (rows from the top) with the
 // given palette (at most 256 entries, every index below its size); with
@@ -20,4 +20,4 @@ std::optional<std::vector<uint8_t>> WriteIndexedPng(int32_t width, int32_t heigh
                                                     std::optional<uint8_t> transparentIndex,
                                                     std::string* reason);
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace dravik13::platform {
 
 // A real-mode address. The linear address is segment * 16 + offset, wrapped at
 // 1 MB the way an 8086 without the A20 line wraps it.
@@ -18,4 +18,4 @@ struct FarPtr {
   friend constexpr bool operator==(FarPtr, FarPtr) = default;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

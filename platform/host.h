@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -21,6 +21,10 @@ class Host {
   virtual void OnProgramEnd(Machine& /*machine*/, int /*status*/) {}
   // What the program is showing, for a window's title; hosts without one ignore it.
   virtual void SetTitle(std::string_view /*title*/) {}
+  // A host that shows the screen as it goes (a window) gives its display's
+  // refresh rate: the retrace and the BIOS tick then follow real time. 0:
+  // time is counted in keyboard polls, one frame and one tick a poll.
+  virtual double DisplayRefreshHz() const { return 0; }
 };
 
 // A host with no input at all, for unit tests: waiting for a key that can
@@ -31,4 +35,4 @@ class NullHost : public Host {
   void WaitForKey(Machine& machine) override;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

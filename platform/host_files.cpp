@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace dravik13::platform {
 
 int WriteWhole(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -73,4 +73,4 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

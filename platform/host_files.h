@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace dravik13::platform {
 
 // Writes every byte to the host file, going on after interrupted and short
 // writes. 0 when all were written, else the errno of the failure (ENOSPC for a
@@ -26,4 +26,4 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 // names in it are already in place.
 void SyncFolder(const std::filesystem::path& folder);
 
-}  // namespace platform
+}  // namespace dravik13::platform

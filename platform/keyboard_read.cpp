@@ -5,7 +5,7 @@
 #include "platform/drivers/keyboard.h"
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::optional<char> KeyReader::Read() {
   return '\0';
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

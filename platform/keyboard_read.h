@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -39,4 +39,4 @@ class KeyReader {
   std::optional<char> pendingScanCode_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

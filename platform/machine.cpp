@@ -2,11 +2,12 @@
 
 #include <cassert>
 
+#include "platform/drivers/bios_clock.h"
 #include "platform/memory_map.h"
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 void NullHost::WaitForKey(Machine&) { throw ProgramEnd(kExitHost); }
 
@@ -40,6 +41,7 @@ Machine::Machine(MachineConfig config, Host* host)
       historyFolder_(config.historyFolder),
       video_(std::make_unique<VideoCard>(config.video)),
       keyboard_(std::make_unique<Keyboard>()),
+      clock_(std::make_unique<BiosClock>()),
       mouse_(std::make_unique<MouseDriver>()),
       dos_(std::make_unique<Dos>(config.dos)),
       ems_(std::make_unique<EmsDriver>(config.ems)),
@@ -50,10 +52,12 @@ Machine::Machine(MachineConfig config, Host* host)
     memory_.MapRom(Memory::SlotOf(linear));
   video_->Attach(*this);
   keyboard_->Attach(*this);
+  clock_->Attach(*this);
   mouse_->Attach(*this);
   dos_->Attach(*this);
   ems_->Attach(*this);
   xms_->Attach(*this);
+  FollowHostClock();
 }
 
 Machine::~Machine() = default;
@@ -61,6 +65,24 @@ Machine::~Machine() = default;
 void Machine::SetHost(Host* host) {
   host_ = host ? host : &nullHost_;
   if (!title_.empty()) host_->SetTitle(title_);
+  FollowHostClock();
+}
+
+void Machine::FollowHostClock() {
+  const double refreshHz = host_->DisplayRefreshHz();
+  if (refreshHz <= 0) return;
+  clock_->FollowHostClock();
+  video_->FollowHostRefresh(refreshHz);
+}
+
+void Machine::KeyboardPolled() {
+  if (clock_->followsHostClock()) {
+    clock_->Refresh();
+  } else {
+    clock_->Advance();
+    video_->BeginFrame();
+  }
+  host_->OnKeyboardPoll(*this);
 }
 
 void Machine::Interrupt(uint8_t vector, const RegisterRecord& in, RegisterRecord& out) {
@@ -172,4 +194,4 @@ void Machine::SetTitle(std::string_view title) {
   host_->SetTitle(title_);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

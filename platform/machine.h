@@ -23,7 +23,9 @@
 #include "platform/rescue_copies.h"
 #include "platform/video_card/video_card.h"
 
-namespace platform {
+namespace dravik13::platform {
+
+class BiosClock;
 
 struct MachineConfig {
   VideoCardConfig video;
@@ -83,12 +85,19 @@ class Machine {
   VideoCard& video() { return *video_; }
   const VideoCard& video() const { return *video_; }
   Keyboard& keyboard() { return *keyboard_; }
+  BiosClock& clock() { return *clock_; }
   MouseDriver& mouse() { return *mouse_; }
   Dos& dos() { return *dos_; }
   EmsDriver& ems() { return *ems_; }
   XmsDriver& xms() { return *xms_; }
   Host& host() { return *host_; }
+  // The host, whose clock (when it has one) then times the retrace and the
+  // BIOS tick; without one, time is counted in keyboard polls.
   void SetHost(Host* host);
+
+  // The program looks at the keyboard: counted time moves on by one poll
+  // (a tick and a frame), and the host gets its chance.
+  void KeyboardPolled();
 
   // A request from outside to leave (window closed, SIGINT, SIGTERM). The
   // program polls it and leaves the way its own exit command does.
@@ -134,6 +143,7 @@ class Machine {
   // The port found last: a palette is one port written 768 times in a row.
   mutable const Port* lastPort_ = nullptr;
   const Port* FindPort(uint16_t number) const;
+  void FollowHostClock();
   Observer interruptObserver_;
   std::function<void(FarPtr, const Cpu&)> farCallObserver_;
   PortObserver portObserver_;
@@ -146,10 +156,11 @@ class Machine {
 
   std::unique_ptr<VideoCard> video_;
   std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<BiosClock> clock_;
   std::unique_ptr<MouseDriver> mouse_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<EmsDriver> ems_;
   std::unique_ptr<XmsDriver> xms_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

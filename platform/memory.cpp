@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-namespace platform {
+namespace dravik13::platform {
 
 Memory::Memory() : ram_(kSize) {
   for (unsigned slot = 0; slot < kSlotCount; ++slot) MapRam(slot);
@@ -116,4 +116,4 @@ void Memory::MapRom(unsigned slot) {
 
 void Memory::Unmap(unsigned slot) { MapSlot(slot, nullptr, nullptr); }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -9,7 +9,7 @@
 #include "platform/far_ptr.h"
 #include "platform/zeroed_pages.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The 1 MB real-mode address space.
 //
@@ -89,4 +89,4 @@ class Memory {
   uint64_t generation_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

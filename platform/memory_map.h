@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace dravik13::platform {
 
 // Where things live in the 1 MB address space (segments).
 //
@@ -38,4 +38,4 @@ constexpr uint16_t kDos = 0xE300;
 // BIOS entries: interrupt services at F000:(vector * 16), callbacks from F000:1000h on.
 constexpr uint16_t kCallbackFirstOffset = 0x1000;
 
-}  // namespace platform
+}  // namespace dravik13::platform

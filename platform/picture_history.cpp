@@ -13,7 +13,7 @@
 
 #include "platform/host_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace fs = std::filesystem;
 
@@ -167,4 +167,4 @@ fs::path HistoryFolderFromEnvironment() {
   return state.empty() ? fs::path() : state / "history";
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

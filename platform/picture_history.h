@@ -8,7 +8,7 @@
 
 #include "platform/rescue_copies.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The pictures a program's own scratch file held before the program replaced
 // them, kept in a folder of their own so that no replaced picture is lost:
@@ -37,4 +37,4 @@ std::vector<HistoryEntry> ListHistory(const std::filesystem::path& folder,
 // history/ in the user's folder for rescue copies; empty without one.
 std::filesystem::path HistoryFolderFromEnvironment();
 
-}  // namespace platform
+}  // namespace dravik13::platform

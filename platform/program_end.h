@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace platform {
+namespace dravik13::platform {
 
 // "The program ends": thrown through the layers and caught by main() or a test.
 // Nothing below main() calls exit().
@@ -21,4 +21,4 @@ constexpr int kExitNormal = 0;
 constexpr int kExitFatal = 1;  // the system's own fatal errors
 constexpr int kExitHost = 2;   // the host's failures: no display, bad script, script ran out
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 #include "platform/program_end.h"
 #include "platform/scratch_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 void CountQuitSignal(int) {
@@ -62,4 +62,4 @@ void QuitRequests::Request(Machine& machine, Clock::time_point now) {
   machine.RequestQuit();
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

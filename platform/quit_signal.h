@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -52,4 +52,4 @@ class QuitRequests {
   uint64_t pollOfLastRequest_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

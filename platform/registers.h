@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace dravik13::platform {
 
 // The ten words a program passes to a software interrupt and takes back, in this
 // order. A ds or es of FFFFh means "leave that segment register as it is".
@@ -78,4 +78,4 @@ struct Cpu {
   static void SetLow16(uint32_t& reg, uint16_t v) { reg = (reg & 0xFFFF0000) | v; }
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -10,7 +10,7 @@
 #include "platform/host_files.h"
 #include "platform/scratch_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace fs = std::filesystem;
 
@@ -67,4 +67,4 @@ fs::path RescueFolderFromEnvironment() {
   return {};
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace dravik13::platform {
 
 // Where a rescue copy went, or why it could not be made.
 struct RescueCopy {
@@ -28,4 +28,4 @@ RescueCopy KeepRescueCopy(const std::filesystem::path& folder, std::string_view 
 // path is ignored, as the XDG rules say); empty without either.
 std::filesystem::path RescueFolderFromEnvironment();
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -20,7 +20,7 @@
 
 #include "platform/host_files.h"
 
-namespace platform::scratch_files {
+namespace dravik13::platform::scratch_files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -279,4 +279,4 @@ void RemoveAllNow() {
   if (record.path()[0] != '\0') ::unlink(record.path());
 }
 
-}  // namespace platform::scratch_files
+}  // namespace dravik13::platform::scratch_files

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform {
+namespace dravik13::platform {
 
 // The files the machine has made on the host for its own use and not yet
 // given a name the user sees: the copies of files being rewritten and DOS's
@@ -47,4 +47,4 @@ void Remove(const char* path);
 void RemoveAllNow();
 
 }  // namespace scratch_files
-}  // namespace platform
+}  // namespace dravik13::platform

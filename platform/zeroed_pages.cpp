@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 size_t PageBytes() {
@@ -79,4 +79,4 @@ void ZeroedPages::ClearPages(size_t first, size_t end) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

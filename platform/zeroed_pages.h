@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace dravik13::platform {
 
 // A large buffer that starts as zeros and can be made all zeros again, paid
 // for by the pages in use rather than by its size: pages never written cost
@@ -34,4 +34,4 @@ class ZeroedPages {
   std::vector<unsigned char> resident_;  // one entry a page, for Clear
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,8 +2,10 @@
 # check-layers.sh: fails when a source file includes a header of a layer it
 # may not use. The layers, top down: apps -> editor -> gfx -> ems and video
 # (side by side, neither using the other) -> platform. pictures/ is a leaf
-# beside them: it includes none of ours, and only apps/ and editor/ include
-# it. Each broken include is printed as FILE:LINE: LAYER may not include HEADER.
+# beside them: it includes none of ours, and only apps/, editor/ and images/
+# include it. images/ (pictures in memory for programs) draws pictures/'s
+# images through video/; apps/ may use it. dravik13/ (the one header for
+# programs, and the version) belongs to no layer. Each broken include is printed as FILE:LINE: LAYER may not include HEADER.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +16,9 @@ declare -A allowed=(
   [ems]="ems platform"
   [gfx]="gfx video ems platform"
   [editor]="editor gfx video ems platform pictures"
-  [apps]="apps editor gfx video ems platform pictures"
+  [apps]="apps editor gfx video ems platform pictures images"
   [pictures]="pictures"
+  [images]="images video platform pictures"
 )
 
 broken=0

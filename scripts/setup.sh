@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev console-setup-linux
           libgtest-dev libgmock-dev libbenchmark-dev liballegro4-dev libgif-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxdamage-dev openbox imagemagick
           clang libclang-rt-dev jq desktop-file-utils man-db groff-base dpkg-dev file
-          shared-mime-info python3 libpng-dev strace
+          shared-mime-info python3 libpng-dev strace doxygen
           emscripten chromium)
 # node and npm (the web build's tests) may come from another source than
 # Debian's packages; Debian's then stay out of their way.

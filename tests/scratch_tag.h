@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-namespace testing_support {
+namespace dravik13::testing_support {
 
 // What makes a scratch file's name this test process's own when suites run
 // side by side: the process id, and a random number beside it for machines
@@ -16,4 +16,4 @@ inline const std::string& ScratchTag() {
   return tag;
 }
 
-}  // namespace testing_support
+}  // namespace dravik13::testing_support

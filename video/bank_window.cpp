@@ -4,7 +4,7 @@
 
 #include "platform/memory.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -77,4 +77,4 @@ void BankWindow::Fill(uint16_t segment, uint16_t offset, uint32_t pattern, uint3
     memory_.Write8(platform::FarPtr{segment, uint16_t(offset + i)}, bytes[i & 3]);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -5,7 +5,7 @@
 
 #include "platform/memory.h"
 
-namespace video {
+namespace dravik13::video {
 
 // The 64 KB window at one segment (the VESA window or the EMS page frame) as
 // host memory. The host pointers are resolved once and kept until a mapping of
@@ -83,4 +83,4 @@ inline void FillPattern(uint8_t* destination, uint32_t pattern, uint32_t length)
   std::memcpy(destination + length - 4, &tail, 4);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -4,7 +4,7 @@
 
 #include "platform/memory.h"
 
-namespace video {
+namespace dravik13::video {
 
 uint16_t BlockBytes::ReadWord(uint32_t offset) {
   const uint8_t* bytes = Read(offset, 2);
@@ -56,4 +56,4 @@ void BlockBytes::EndWrite() {
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -5,11 +5,11 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Memory;
 }
 
-namespace video {
+namespace dravik13::video {
 
 // The bytes of a sprite block, a row buffer or an image row, counted from its
 // start: either a piece of the library's own memory, or conventional memory at
@@ -46,4 +46,4 @@ class BlockBytes {
   bool pending_ = false;
 };
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -4,7 +4,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -60,4 +60,4 @@ Color Library::PackRgb(uint8_t red, uint8_t green, uint8_t blue) {
   return best;
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -7,7 +7,7 @@
 #include "video/mouse_driver_requests.h"
 #include "video/screen_view.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -137,4 +137,4 @@ void Library::SetLogicalSize(int16_t width, int16_t height) {
   mouse_driver::SetVerticalRange(machine_, 0, state_.height);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

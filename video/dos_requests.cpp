@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace video::dos {
+namespace dravik13::video::dos {
 
 std::optional<uint16_t> AllocateParagraphs(platform::Machine& machine, uint16_t paragraphs) {
   platform::Cpu cpu = platform::Cpu::WithAh(0x48);
@@ -20,4 +20,4 @@ void FreeParagraphs(platform::Machine& machine, uint16_t segment) {
   machine.Interrupt(0x21, cpu);
 }
 
-}  // namespace video::dos
+}  // namespace dravik13::video::dos

@@ -1,10 +1,11 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/machine.h"
 #include "video/library.h"
 #include "video/memory_driver_requests.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -73,12 +74,20 @@ bool Library::XmsReady() {
 }
 
 uint16_t Library::XmsAlloc(uint32_t size) {
-  if (!XmsReady()) return 0;
-  // A refused allocation leaves DX meaning nothing (some drivers leave the
-  // size asked for there), which must not pass for a handle.
+  const platform::Result<uint16_t> handle = TryXmsAlloc(size);
+  return handle ? *handle : 0;
+}
+
+platform::Result<uint16_t> Library::TryXmsAlloc(uint32_t size) {
+  if (!XmsReady()) return platform::Result<uint16_t>::Failure("No extended-memory driver");
   const memory_driver::XmsAnswer answer =
       memory_driver::XmsAllocateAny(machine_, state_.xmsEntry, (size >> 10) + 1);
-  return answer.ax == 1 ? answer.dx : 0;
+  // A refused allocation leaves DX meaning nothing (some drivers leave the
+  // size asked for there), which must not pass for a handle.
+  if (answer.ax == 1) return answer.dx;
+  char text[48];
+  std::snprintf(text, sizeof text, "Extended memory refused (error %02Xh)", unsigned(answer.bl));
+  return platform::Result<uint16_t>::Failure(text);
 }
 
 uint16_t Library::XmsFree(uint16_t handle) {
@@ -181,4 +190,4 @@ void Library::SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOf
   XmsPut(handle, ConventionalAddress(bufferSegment, bufferOffset), length, blockOffset);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "video/dos_requests.h"
 
-namespace video {
+namespace dravik13::video {
 
 FarBlock::FarBlock(platform::Machine& machine, uint32_t bytes) : machine_(machine) {
   if (bytes > kLargest) return;
@@ -64,4 +64,4 @@ std::vector<uint8_t> SpriteBlock(uint16_t width, uint16_t height, uint32_t bytes
   return block;
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -7,11 +7,11 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace video {
+namespace dravik13::video {
 
 // Conventional memory for the library's far-address operations (PutSprite,
 // GetSprite, PutRow, GetRow, TextureTriangle, SetPointerShape, SetUserFont,
@@ -63,4 +63,4 @@ class FarBlock {
 std::vector<uint8_t> SpriteBlock(uint16_t width, uint16_t height, uint32_t bytesPerPixel,
                                  std::span<const uint8_t> pixels);
 
-}  // namespace video
+}  // namespace dravik13::video

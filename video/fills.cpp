@@ -4,7 +4,7 @@
 
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -245,4 +245,4 @@ void Library::DrawBoxAnywhere(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ui
   if (y2 != y1) edgeRow(y2);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace video::firmware {
+namespace dravik13::video::firmware {
 
 namespace {
 
@@ -86,4 +86,4 @@ uint16_t SetDisplayStart(platform::Machine& machine, uint16_t firstPixel, uint16
 
 uint8_t ReadInputStatus(platform::Machine& machine) { return machine.In(kInputStatusPort); }
 
-}  // namespace video::firmware
+}  // namespace dravik13::video::firmware

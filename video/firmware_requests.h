@@ -4,14 +4,14 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
 // The video library's requests of the video BIOS and its VESA extensions
 // (interrupt 10h). Each is one interrupt; the VBE calls hand back their status
 // word (AX) for callers that want it, though the library never examines it.
-namespace video::firmware {
+namespace dravik13::video::firmware {
 
 constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr uint16_t kVbeSuccess = 0x004F;  // AX of a VBE call that did what was asked
@@ -44,4 +44,4 @@ constexpr uint16_t kInputStatusPort = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
 uint8_t ReadInputStatus(platform::Machine& machine);
 
-}  // namespace video::firmware
+}  // namespace dravik13::video::firmware

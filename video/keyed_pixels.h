@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace video {
+namespace dravik13::video {
 
 // Count pixels of sizeof(Pixel) bytes from source to destination, those
 // equal to key left out (the destination keeps what it held there). A key
@@ -72,4 +72,4 @@ template <typename Pixel>
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

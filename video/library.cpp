@@ -4,7 +4,7 @@
 #include "video/dos_requests.h"
 #include "video/reference_paths.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -24,6 +24,9 @@ Library::Library(platform::Machine& machine)
   mouseHandlerEntry_ = machine_.AddCallback([this](platform::Cpu& cpu) { MouseHandler(cpu); });
 }
 
-Library::~Library() { machine_.RemoveCallback(mouseHandlerEntry_); }
+Library::~Library() {
+  UnhookKeyEvents();
+  machine_.RemoveCallback(mouseHandlerEntry_);
+}
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -6,15 +6,16 @@
 
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
+#include "platform/result.h"
 #include "video/bank_window.h"
 #include "video/block_bytes.h"
 #include "video/surface_state.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
-namespace video {
+namespace dravik13::video {
 
 struct LineWalk;
 
@@ -184,10 +185,27 @@ class Library {
   void DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment, Color foreground,
                 Color background, int16_t lastX = INT16_MAX);
 
+  // --- Timing and held keys, the way programs of the PC did it.
+  // Polls the keyboard (the host's chance to show the frame and deliver
+  // input), then waits on port 3DAh for the start of the next vertical
+  // retrace: one frame of the display in a window, one poll headless.
+  void WaitRetrace();
+  // The BIOS tick count (interrupt 1Ah): 18.2 a second in a window, one a
+  // keyboard poll headless; it starts again at 0 after 1800AFh (a day).
+  uint32_t Ticks();
+  // Whether the key with this scan code (dravik13::keys) is held down. The
+  // first call hooks interrupt 9, which from then on reads each make and
+  // break code from port 60h before the BIOS's handler gets it; keys held
+  // before that count as up. Keys change only when the keyboard is polled.
+  bool KeyDown(uint8_t scan);
+
   // --- Extended-memory storage.
   int16_t DetectXms();  // -1 when a driver was found, else 0
   // A block of size / 1024 + 1 KB: its handle, or 0 when refused or no driver.
   uint16_t XmsAlloc(uint32_t size);
+  // The same request; a refusal says why ("No extended-memory driver",
+  // "Extended memory refused (error A0h)").
+  platform::Result<uint16_t> TryXmsAlloc(uint32_t size);
   uint16_t XmsFree(uint16_t handle);  // 1 when freed, else 0
   uint32_t XmsFreeMemory();           // bytes free, in whole 64 KB
   // Moves length bytes between conventional memory and offset in the block;
@@ -421,6 +439,11 @@ class Library {
   void DrawPointerImage();
   void RestorePointerBackground();
 
+  // Held keys.
+  void HookKeyEvents();
+  void OnKeyEvent(platform::Cpu& cpu);
+  void UnhookKeyEvents();
+
   // Extended memory.
   bool XmsReady();
   uint16_t XmsMove();
@@ -439,6 +462,10 @@ class Library {
   // library: the two VBE blocks and the XMS move record.
   platform::FarPtr records_{};
   platform::FarPtr mouseHandlerEntry_{};
+  // Interrupt 9 while hooked: the library's entry and the handler it chains to.
+  platform::FarPtr keyEventEntry_{};
+  platform::FarPtr chainedKeyEvents_{};
+  std::array<bool, 128> keysDown_{};
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> shownScratch_;
   // The eight leftmost pixels of a cell row for every glyph byte, in the
@@ -457,4 +484,4 @@ class Library {
   GlyphRows* glyphRows_ = &glyphRowsKept_[0];  // those of the text being drawn
 };
 
-}  // namespace video
+}  // namespace dravik13::video

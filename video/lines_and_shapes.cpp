@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -402,4 +402,4 @@ void Library::TextureTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, in
       });
 }
 
-}  // namespace video
+}  // namespace dravik13::video

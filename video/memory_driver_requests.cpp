@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace video::memory_driver {
+namespace dravik13::video::memory_driver {
 
 namespace {
 
@@ -66,4 +66,4 @@ XmsAnswer XmsMove(platform::Machine& machine, platform::FarPtr entry, platform::
   return CallXms(machine, entry, cpu);
 }
 
-}  // namespace video::memory_driver
+}  // namespace dravik13::video::memory_driver

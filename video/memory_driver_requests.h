@@ -4,14 +4,14 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
 // The video library's own few requests of the expanded-memory driver
 // (interrupt 67h) and the extended-memory driver (found through interrupt 2Fh,
 // then far calls to its entry).
-namespace video::memory_driver {
+namespace dravik13::video::memory_driver {
 
 constexpr uint8_t kEmsInterrupt = 0x67;
 constexpr uint8_t kMultiplexInterrupt = 0x2F;
@@ -43,4 +43,4 @@ XmsAnswer XmsRelease(platform::Machine& machine, platform::FarPtr entry, uint16_
 // 0Bh with DS:SI = the 16-byte move record in conventional memory.
 XmsAnswer XmsMove(platform::Machine& machine, platform::FarPtr entry, platform::FarPtr record);
 
-}  // namespace video::memory_driver
+}  // namespace dravik13::video::memory_driver

@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace video::mouse_driver {
+namespace dravik13::video::mouse_driver {
 
 namespace {
 
@@ -29,4 +29,4 @@ void SetVerticalRange(platform::Machine& machine, uint16_t minimum, uint16_t max
   Call(machine, 0x0008, minimum, maximum);
 }
 
-}  // namespace video::mouse_driver
+}  // namespace dravik13::video::mouse_driver

@@ -4,12 +4,12 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
 
 // The video library's requests of the mouse driver (interrupt 33h).
-namespace video::mouse_driver {
+namespace dravik13::video::mouse_driver {
 
 constexpr uint8_t kMouseInterrupt = 0x33;
 
@@ -23,4 +23,4 @@ void SetEventHandler(platform::Machine& machine, uint16_t mask, platform::FarPtr
 void SetHorizontalRange(platform::Machine& machine, uint16_t minimum, uint16_t maximum);  // 07h
 void SetVerticalRange(platform::Machine& machine, uint16_t minimum, uint16_t maximum);    // 08h
 
-}  // namespace video::mouse_driver
+}  // namespace dravik13::video::mouse_driver

@@ -6,7 +6,7 @@
 #include "video/library.h"
 #include "video/screen_view.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -125,4 +125,4 @@ void Library::SetPointerShape(uint16_t offset, uint16_t segment) {
     std::memcpy(state_.pointerImage.pixels(), pixels, bytes);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

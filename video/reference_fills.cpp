@@ -9,7 +9,7 @@
 
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 void Library::ReferenceStorePixel(uint32_t linear, uint32_t value) {
   uint8_t bytes[4];
@@ -70,4 +70,4 @@ void Library::ReferencePutPixelColumn(int16_t x, int16_t y, const Color* colours
   for (uint16_t i = 0; i < count; ++i) PutPixel(x, int16_t(y + i), colours[i]);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

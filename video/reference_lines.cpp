@@ -8,7 +8,7 @@
 
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 void Library::ReferenceDrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour,
                                 uint16_t pattern) {
@@ -35,4 +35,4 @@ void Library::ReferenceDrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, 
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

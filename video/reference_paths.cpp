@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace video {
+namespace dravik13::video {
 
 bool ReferencePathsChosen() {
   static const bool chosen = [] {
@@ -13,4 +13,4 @@ bool ReferencePathsChosen() {
   return chosen;
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace video {
+namespace dravik13::video {
 
 // Whether the environment asked at start for the plain reference versions of
 // every drawing and decoding operation in place of their fast paths
@@ -8,4 +8,4 @@ namespace video {
 // afterwards starts with this choice.
 bool ReferencePathsChosen();
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -10,7 +10,7 @@
 
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -142,4 +142,4 @@ void Library::ReferenceGetRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& des
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

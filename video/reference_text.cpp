@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -50,4 +50,4 @@ void Library::ReferenceDrawText(int16_t x, int16_t y, uint16_t textOffset, uint1
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

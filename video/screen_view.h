@@ -4,7 +4,7 @@
 
 #include "video/surface_state.h"
 
-namespace video {
+namespace dravik13::video {
 
 // While it lives, the screen is the current surface, whatever surface the
 // program draws on: its saved size and line length, the given origins and
@@ -49,4 +49,4 @@ class ScreenView {
   int32_t spriteKey_;
 };
 
-}  // namespace video
+}  // namespace dravik13::video

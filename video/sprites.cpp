@@ -9,7 +9,7 @@
 #include "video/memory_driver_requests.h"
 #include "video/screen_view.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -279,4 +279,4 @@ void Library::EmsImageTransfer(int16_t x, int16_t y, uint16_t handle, int16_t x1
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -8,7 +8,7 @@
 #include "video/memory_driver_requests.h"
 #include "video/mouse_driver_requests.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -328,4 +328,4 @@ void Library::SetEmsSurface(uint16_t handle, int16_t width, int16_t height) {
   state_.height = uint16_t(height);
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -5,7 +5,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace video {
+namespace dravik13::video {
 
 // A colour argument: in 8-bit modes the low byte is a palette index, in 15- and
 // 16-bit modes the components are packed into the stored word, in 32-bit modes
@@ -126,4 +126,4 @@ struct SurfaceState {
   }
 };
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -6,7 +6,7 @@
 #include "video/firmware_requests.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 
 namespace {
 
@@ -246,4 +246,4 @@ void Library::StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t
   }
 }
 
-}  // namespace video
+}  // namespace dravik13::video

@@ -5,7 +5,7 @@
 
 // The colours the demo sets in the colour table before its first scene, so
 // that what each scene shows is known exactly: 6-bit red, green, blue.
-namespace gfxdemo {
+namespace dravik13::gfxdemo {
 
 struct DemoColour {
   uint8_t index;
@@ -42,4 +42,4 @@ constexpr DemoColour ShadeColour(uint8_t step) {
                     uint8_t(63 - 3 * step)};
 }
 
-}  // namespace gfxdemo
+}  // namespace dravik13::gfxdemo

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfxdemo {
+namespace dravik13::gfxdemo {
 
 namespace {
 
@@ -352,4 +352,4 @@ void Demo::BuildUserFont() {
     }
 }
 
-}  // namespace gfxdemo
+}  // namespace dravik13::gfxdemo

@@ -6,20 +6,20 @@
 
 #include "video/far_block.h"
 
-namespace platform {
+namespace dravik13::platform {
 class Machine;
 }
-namespace video {
+namespace dravik13::video {
 class Library;
 }
-namespace ems {
+namespace dravik13::ems {
 class Manager;
 }
-namespace gfx {
+namespace dravik13::gfx {
 class Services;
 }
 
-namespace gfxdemo {
+namespace dravik13::gfxdemo {
 
 // The scenes, by the key that shows each.
 enum class Scene : int {
@@ -112,4 +112,4 @@ class Demo {
   std::vector<uint8_t> userFont_;
 };
 
-}  // namespace gfxdemo
+}  // namespace dravik13::gfxdemo

@@ -16,6 +16,8 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
+using namespace dravik13;
+
 namespace {
 
 const apps::ProgramInfo kProgram{

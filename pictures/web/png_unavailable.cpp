@@ -6,7 +6,7 @@
 #include "pictures/formats.h"
 #include "pictures/png_writer.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -27,4 +27,4 @@ std::optional<std::vector<uint8_t>> WriteIndexedPng(int32_t, int32_t, std::span<
   return std::nullopt;
 }
 
-}  // namespace pictures
+}  // namespace dravik13::pictures

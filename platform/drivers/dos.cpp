@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -156,4 +156,4 @@ void Dos::Resize(Cpu& cpu) {
   if (error == DosError::kInsufficientMemory) cpu.set_bx(largest);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -12,7 +12,7 @@
 #include "platform/drivers/dos_names.h"
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -120,4 +120,4 @@ class Dos {
   std::vector<uint8_t> transfer_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace dravik13::platform {
 
 std::string DosErrorText(uint16_t code) {
   switch (code) {
@@ -34,4 +34,4 @@ std::string DosErrorText(uint16_t code) {
   return text;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

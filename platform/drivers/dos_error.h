@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace platform {
+namespace dravik13::platform {
 
 // DOS error codes, as AX carries them with the carry flag set.
 enum class DosError : uint16_t {
@@ -51,4 +51,4 @@ struct DosResult {
   DosError error = DosError::kNone;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

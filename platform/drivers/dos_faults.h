@@ -7,7 +7,7 @@
 
 #include "platform/drivers/dos_error.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // Failures a test can make DOS meet, since a test running as root is never
 // refused by the host and seldom has a full disk at hand.
@@ -27,4 +27,4 @@ struct DosFaults {
   std::function<void()> beforeSync;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -4,7 +4,7 @@
 #include "platform/drivers/dos.h"
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -153,4 +153,4 @@ void Dos::Attributes(Cpu& cpu) {
   cpu.set_cx(attributes.value);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

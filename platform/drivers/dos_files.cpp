@@ -15,7 +15,7 @@
 #include "platform/host_files.h"
 #include "platform/scratch_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace fs = std::filesystem;
 
@@ -452,4 +452,4 @@ DosError DosFiles::SyncWritesTo(const fs::path& file) {
   return synced ? DosError::kNone : DosError::kWriteFault;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

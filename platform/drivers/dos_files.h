@@ -14,7 +14,7 @@
 #include "platform/drivers/dos_names.h"
 #include "platform/drivers/dos_write_behind.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The process's file handles and the host files behind them.
 //
@@ -160,4 +160,4 @@ class DosFiles {
   DosWriteBehind behind_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace dravik13::platform {
 
 DosError DosErrorFromErrno(int error) {
   switch (error) {
@@ -86,4 +86,4 @@ std::optional<size_t> DosHostFile::WriteNow(std::span<const uint8_t> bytes) cons
   return done;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

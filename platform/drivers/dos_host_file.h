@@ -11,7 +11,7 @@
 #include "platform/drivers/dos_read_ahead.h"
 #include "platform/drivers/dos_rewrite.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The DOS error a host error is reported as.
 DosError DosErrorFromErrno(int error);
@@ -68,4 +68,4 @@ struct DosHostFile {
   std::optional<size_t> WriteNow(std::span<const uint8_t> bytes) const;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -4,7 +4,7 @@
 
 #include "platform/memory.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -122,4 +122,4 @@ DosError DosMemory::Resize(uint16_t blockSegment, uint16_t paragraphs, uint16_t&
   return result;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

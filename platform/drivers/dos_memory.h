@@ -5,7 +5,7 @@
 
 #include "platform/drivers/dos_error.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Memory;
 
@@ -58,4 +58,4 @@ class DosMemory {
   uint16_t end_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

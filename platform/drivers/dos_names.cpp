@@ -10,7 +10,7 @@
 
 #include "platform/memory.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace fs = std::filesystem;
 
@@ -167,4 +167,4 @@ std::optional<std::string> ReadDosName(const Memory& memory, FarPtr at) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

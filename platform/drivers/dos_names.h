@@ -8,7 +8,7 @@
 #include "platform/drivers/dos_error.h"
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Memory;
 
@@ -51,4 +51,4 @@ constexpr size_t kDosNameLimit = 128;
 // The zero-terminated name at `at`; nothing when no zero comes within the limit.
 std::optional<std::string> ReadDosName(const Memory& memory, FarPtr at);
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace dravik13::platform {
 
 void DosReadAhead::Start(int64_t at) {
   if (!bytes_) bytes_.reset(new uint8_t[kSize]);
@@ -40,4 +40,4 @@ bool DosReadAhead::MoveTo(int64_t target) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-namespace platform {
+namespace dravik13::platform {
 
 // The bytes of a host file read ahead of the program, as DOS keeps disk
 // sectors in its buffers: many small reads cost one host read.
@@ -45,4 +45,4 @@ class DosReadAhead {
   bool live_ = false;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

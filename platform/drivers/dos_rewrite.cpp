@@ -14,7 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/scratch_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace fs = std::filesystem;
 
@@ -102,4 +102,4 @@ void DosRewrite::Discard(int fd) const {
   RemoveCopy(copy);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

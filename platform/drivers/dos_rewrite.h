@@ -6,7 +6,7 @@
 #include "platform/drivers/dos_error.h"
 #include "platform/drivers/dos_faults.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // A file rewritten by copy. Creating over an existing file, or opening one
 // for writing, gives the program a copy in a temporary file beside it;
@@ -35,4 +35,4 @@ struct DosRewrite {
   void Discard(int fd) const;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -13,7 +13,7 @@
 
 #include "platform/host_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 void DosWriteBehind::Start(uint16_t handle, int fd, int64_t at, int64_t length) {
   assert(!live_ && at >= length);
@@ -120,4 +120,4 @@ bool DosWriteBehind::WriteHeld() {
   return false;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-namespace platform {
+namespace dravik13::platform {
 
 // The bytes of a run of writes at the end of one host file, held back and
 // handed to the host a large piece at a time, as DOS gathers a file's writes
@@ -73,4 +73,4 @@ class DosWriteBehind {
   bool live_ = false;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

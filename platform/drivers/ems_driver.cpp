@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -241,4 +241,4 @@ void EmsDriver::Map(unsigned physicalPage, std::optional<Mapping> mapping) {
   machine_->memory().MapSlot(slot, storage, storage);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -119,4 +119,4 @@ class EmsDriver {
   uint16_t allocatedPages_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

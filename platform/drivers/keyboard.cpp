@@ -4,11 +4,14 @@
 #include "platform/memory_map.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
 constexpr uint8_t kVector = 0x16;
+constexpr uint8_t kKeyEventVector = 0x09;
+constexpr uint16_t kDataPort = 0x60;
+constexpr uint8_t kBreakBit = 0x80;
 constexpr uint8_t kGreyKeyAscii = 0xE0;
 constexpr uint8_t kLastStandardScan = 0x84;
 
@@ -24,6 +27,16 @@ void Keyboard::Attach(Machine& machine) {
   machine_ = &machine;
   machine.InstallInterrupt(kVector, FarPtr{segments::kBios, uint16_t(kVector * 16)},
                            [this](Cpu& cpu) { Serve(cpu); });
+  machine.InstallInterrupt(kKeyEventVector, FarPtr{segments::kBios, uint16_t(kKeyEventVector * 16)},
+                           [this](Cpu&) { (void)machine_->In(kDataPort); });
+  machine.InstallPort(
+      kDataPort, [this] { return latched_; }, [](uint8_t) {});
+}
+
+void Keyboard::KeyEvent(uint8_t scan, bool down) {
+  latched_ = down ? uint8_t(scan & ~kBreakBit) : uint8_t(scan | kBreakBit);
+  Cpu cpu;
+  machine_->Interrupt(kKeyEventVector, cpu);
 }
 
 void Keyboard::Push(uint8_t ascii, uint8_t scan, uint8_t shiftFlags) {
@@ -53,7 +66,7 @@ void Keyboard::Serve(Cpu& cpu) {
 }
 
 void Keyboard::WaitAndTake(Cpu& cpu, bool enhanced) {
-  machine_->host().OnKeyboardPoll(*machine_);
+  machine_->KeyboardPolled();
   std::optional<uint16_t> key = Head(enhanced);
   while (!key) {
     machine_->host().WaitForKey(*machine_);
@@ -76,7 +89,7 @@ uint16_t Keyboard::ExtendedShiftFlags() const {
 }
 
 void Keyboard::Peek(Cpu& cpu, bool enhanced) {
-  machine_->host().OnKeyboardPoll(*machine_);
+  machine_->KeyboardPolled();
   std::optional<uint16_t> key = Head(enhanced);
   if (!key) {
     cpu.flags |= kZeroFlag;
@@ -100,4 +113,4 @@ void Keyboard::DropHead() {
   --count_;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

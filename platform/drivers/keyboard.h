@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -70,6 +70,15 @@ class Keyboard {
   // still reports each key with the modifiers it was typed with.
   void Push(uint8_t ascii, uint8_t scan, uint8_t shiftFlags = 0);
   bool HasKey() const { return count_ > 0; }
+  // From the host: a key goes down or up, as the keyboard controller tells
+  // it: the make code (the scan code) or the break code (scan code + 80h)
+  // waits at port 60h, and interrupt 9 is raised. A program that hooks
+  // interrupt 9 sees every key go down and up; the BIOS's own handler takes
+  // the code and nothing more (keys reach the buffer through Push).
+  void KeyEvent(uint8_t scan, bool down);
+  // What port 60h gives: the latest make or break code.
+  uint8_t LatchedCode() const { return latched_; }
+
   // From the host: the modifiers held now.
   void SetShiftFlags(uint8_t flags) { shiftFlags_ = flags; }
   uint8_t ShiftFlags() const { return shiftFlags_; }
@@ -85,6 +94,7 @@ class Keyboard {
   uint16_t ExtendedShiftFlags() const;
 
   Machine* machine_ = nullptr;
+  uint8_t latched_ = 0;
   std::array<uint16_t, kBufferKeys> buffer_{};   // scan << 8 | ascii
   std::array<uint8_t, kBufferKeys> heldWith_{};  // the shift flags of each key
   uint8_t shiftFlags_ = 0;
@@ -92,4 +102,4 @@ class Keyboard {
   size_t count_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

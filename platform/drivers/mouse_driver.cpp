@@ -6,7 +6,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -199,4 +199,4 @@ void MouseDriver::CallHandler(uint16_t happened) {
   machine_->FarCall(handler_, cpu);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -4,7 +4,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -67,4 +67,4 @@ class MouseDriver {
   uint16_t horizontalSpeed_ = 50, verticalSpeed_ = 50, doubleSpeedThreshold_ = 64;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

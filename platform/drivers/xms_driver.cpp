@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -236,4 +236,4 @@ uint16_t XmsDriver::FreeHandles() const {
                                 [](const std::optional<Block>& block) { return !block; }));
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -7,7 +7,7 @@
 #include "platform/drivers/xms_move_record.h"
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -100,4 +100,4 @@ class XmsDriver {
   uint32_t allocatedKb_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,7 +2,7 @@
 
 #include "platform/memory.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 XmsMoveRecord ReadXmsMoveRecord(const Memory& memory, FarPtr at) {
   XmsMoveRecord record;
@@ -22,4 +22,4 @@ void WriteXmsMoveRecord(Memory& memory, FarPtr at, const XmsMoveRecord& record) 
   memory.Write32(at + 12, record.destinationOffset);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Memory;
 
@@ -40,4 +40,4 @@ constexpr uint32_t XmsRealModeAddress(FarPtr at) { return uint32_t(at.segment) <
 XmsMoveRecord ReadXmsMoveRecord(const Memory& memory, FarPtr at);
 void WriteXmsMoveRecord(Memory& memory, FarPtr at, const XmsMoveRecord& record);
 
-}  // namespace platform
+}  // namespace dravik13::platform

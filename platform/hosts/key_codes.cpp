@@ -6,7 +6,7 @@
 
 #include "platform/drivers/keyboard.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // The US keyboard's character rows, unshifted and shifted, each beginning at
@@ -203,4 +203,4 @@ uint8_t ShiftFlagsOf(Modifiers held) {
   return flags;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace dravik13::platform {
 
 // A key as the BIOS keyboard buffer holds it: the character and the key's scan
 // code. Extended keys (arrows, page keys, F1..F12, Home/End/Ins/Del) have no
@@ -55,4 +55,4 @@ constexpr KeyCode kBackspaceKey{8, 0x0E};
 constexpr KeyCode kTabKey{9, 0x0F};
 constexpr KeyCode kSpaceKey{' ', 0x39};
 
-}  // namespace platform
+}  // namespace dravik13::platform

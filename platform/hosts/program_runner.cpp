@@ -7,7 +7,7 @@
 #include "platform/program_end.h"
 #include "platform/video_card/display.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 int StatusOfRun(Machine& machine, const Program& program, std::ostream& err) {
@@ -34,4 +34,4 @@ int RunProgram(Machine& machine, const Program& program, std::ostream& out, std:
   return status;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -3,7 +3,7 @@
 #include <functional>
 #include <iosfwd>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -16,4 +16,4 @@ using Program = std::function<void(Machine&)>;
 // exit status.
 int RunProgram(Machine& machine, const Program& program, std::ostream& out, std::ostream& err);
 
-}  // namespace platform
+}  // namespace dravik13::platform

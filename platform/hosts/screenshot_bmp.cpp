@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // Every field is a little-endian byte array, so the records have no padding
@@ -103,4 +103,4 @@ bool WriteBmp24(const Frame& frame, const std::filesystem::path& file, std::stri
   return true;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

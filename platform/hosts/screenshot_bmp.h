@@ -7,7 +7,7 @@
 
 #include "platform/video_card/display.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // A frame as an uncompressed 24-bit Windows BMP: the 14-byte file header, the
 // 40-byte BITMAPINFOHEADER, then the rows bottom-up, each pixel blue, green,
@@ -20,4 +20,4 @@ std::vector<uint8_t> EncodeBmp24(const Frame& frame);
 // file cannot be written whole.
 bool WriteBmp24(const Frame& frame, const std::filesystem::path& file, std::string& error);
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace platform {
+namespace dravik13::platform {
 
 ScriptRecorder::ScriptRecorder(const std::filesystem::path& file)
     : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
@@ -42,4 +42,4 @@ void ScriptRecorder::Write(const std::string& line) {
   failed_ = failed_ || !out_;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 
 #include "platform/hosts/headless/script.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // Writes the input a host hands the program, poll by poll, as a headless
 // script that hands it the same at the same polls: each step on a line of
@@ -32,4 +32,4 @@ class ScriptRecorder {
   bool failed_ = false;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,7 +2,7 @@
 
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 bool StepDelivery::WaitingForKeyToBeRead(Machine& machine) {
   if (keyUnread_ && machine.keyboard().HasKey() && ++keyWaitPolls_ < kKeyWaitPolls) return true;
@@ -24,6 +24,20 @@ void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
       machine.keyboard().Push(step.key.ascii, step.key.scan, step.shiftFlags);
       keyUnread_ = true;
       break;
+    case ScriptStep::Kind::KeyDown:
+      heldModifiers_ = uint8_t(heldModifiers_ | step.shiftFlags);
+      machine.keyboard().SetShiftFlags(heldModifiers_);
+      machine.keyboard().KeyEvent(step.makeCode, true);
+      // Typed once; a game that only asks which keys are held never takes
+      // it, so the next step does not wait for it to be read.
+      if (step.shiftFlags == 0)
+        machine.keyboard().Push(step.key.ascii, step.key.scan, heldModifiers_);
+      break;
+    case ScriptStep::Kind::KeyUp:
+      heldModifiers_ = uint8_t(heldModifiers_ & ~step.shiftFlags);
+      machine.keyboard().SetShiftFlags(heldModifiers_);
+      machine.keyboard().KeyEvent(step.makeCode, false);
+      break;
     case ScriptStep::Kind::Move:
       machine.mouse().MoveTo(step.x, step.y);
       break;
@@ -44,4 +58,4 @@ void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

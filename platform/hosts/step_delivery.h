@@ -5,7 +5,7 @@
 #include "platform/hosts/headless/script.h"
 #include "platform/quit_signal.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -31,8 +31,9 @@ class StepDelivery {
  private:
   QuitRequests quitRequests_;
   uint16_t buttons_ = 0;
+  uint8_t heldModifiers_ = 0;  // the shift flags of the modifiers `down` holds
   bool keyUnread_ = false;     // the last key step's key may still be in the buffer
   uint32_t keyWaitPolls_ = 0;  // polls the steps have waited for it
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

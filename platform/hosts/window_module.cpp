@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+#include "dravik13/version.h"
+
+namespace dravik13::platform {
 namespace fs = std::filesystem;
 
 bool WindowDisplayNamed() {
@@ -26,16 +28,25 @@ std::vector<fs::path> WindowModuleCandidates(const fs::path& builtModule) {
   return candidates;
 }
 
+const WindowModuleEntry& CheckWindowModule(const WindowModuleEntry* table, const fs::path& file,
+                                           const char* programVersion) {
+  if (!table || table->layout != kWindowModuleLayout)
+    throw std::runtime_error(file.string() + " is a window module of another version");
+  const std::string moduleVersion = table->version ? table->version : "";
+  if (moduleVersion != programVersion)
+    throw std::runtime_error(file.string() + " is the window module of Dravik 13 " + moduleVersion +
+                             ", and this program is built on Dravik 13 " + programVersion +
+                             "; install the matching version of both");
+  return *table;
+}
+
 namespace {
 
 const WindowModuleEntry& EntryOf(void* module, const fs::path& file) {
   using EntryFunction = const WindowModuleEntry* (*)();
   auto entry = reinterpret_cast<EntryFunction>(dlsym(module, kWindowModuleEntryName));
   if (!entry) throw std::runtime_error(file.string() + " is no window module of this program");
-  const WindowModuleEntry* table = entry();
-  if (!table || table->layout != kWindowModuleLayout)
-    throw std::runtime_error(file.string() + " is a window module of another version");
-  return *table;
+  return CheckWindowModule(entry(), file, DRAVIK13_VERSION_STRING);
 }
 
 const WindowModuleEntry& Open(const fs::path& file) {
@@ -71,4 +82,4 @@ const WindowModuleEntry& LoadWindowModule(const std::vector<fs::path>& candidate
                            " is not installed (looked for " + tried + ")");
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -7,7 +7,7 @@
 
 #include "platform/host.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The window host lives in a module of its own, loaded only when a window is
 // asked for, so a run without one never maps the desktop's display, input and
@@ -23,9 +23,13 @@ struct WindowModuleEntry {
   // A window titled `title` (UTF-8). Throws std::runtime_error when no
   // window can be opened.
   std::unique_ptr<Host> (*makeHost)(std::string_view title);
+  // The library version the module was built from (DRAVIK13_VERSION_STRING):
+  // a program of another version is refused, since the module works on the
+  // program's own platform layer.
+  const char* version;
 };
 
-inline constexpr int kWindowModuleLayout = 2;
+inline constexpr int kWindowModuleLayout = 3;
 inline constexpr const char* kWindowModuleFile = "dravik13-window.so";
 inline constexpr const char* kWindowModuleEntryName = "dravik13_window_module";
 
@@ -42,6 +46,11 @@ std::vector<std::filesystem::path> WindowModuleCandidates(const std::filesystem:
 
 // Loads the first candidate that exists, once per process, and gives its
 // table. Throws std::runtime_error naming what was tried and what failed.
+// The module's table, or std::runtime_error saying why `file` cannot serve a
+// program of `programVersion`: no table, another layout, another version.
+const WindowModuleEntry& CheckWindowModule(const WindowModuleEntry* table,
+                                           const std::filesystem::path& file,
+                                           const char* programVersion);
 const WindowModuleEntry& LoadWindowModule(const std::vector<std::filesystem::path>& candidates);
 
-}  // namespace platform
+}  // namespace dravik13::platform

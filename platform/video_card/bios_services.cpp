@@ -10,7 +10,7 @@
 #include "platform/video_card/video_card.h"
 #include "platform/video_card/video_rom.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -289,4 +289,4 @@ void VideoCard::ServePalette(Cpu& cpu) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace dravik13::platform {
 
 // Code page 437, the PC's own character set, as Unicode code points: what the
 // firmware's glyph for each code depicts. Codes 01h-1Fh and 7Fh are the PC's
@@ -56,4 +56,4 @@ inline void AppendUtf8(std::string& out, char32_t point) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -1,6 +1,6 @@
 #include "platform/video_card/dac.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -108,4 +108,4 @@ void Dac::LoadTable(const DacTable& table) {
   ++generation_;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace dravik13::platform {
 
 // One colour-table entry: red, green and blue, 6 bits each (0..63).
 struct DacColor {
@@ -55,4 +55,4 @@ class Dac {
   uint64_t generation_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 #include "platform/video_card/code_page_437.h"
 #include "platform/video_card/firmware_fonts.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -226,4 +226,4 @@ std::vector<std::string> TextScreenLines(const Machine& machine) {
   return lines;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

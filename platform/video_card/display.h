@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 
@@ -41,4 +41,4 @@ class DisplayWatch {
 // empty when the display is not in a text mode.
 std::vector<std::string> TextScreenLines(const Machine& machine);
 
-}  // namespace platform
+}  // namespace dravik13::platform

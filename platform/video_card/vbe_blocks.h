@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace dravik13::platform {
 
 // The records the VESA BIOS Extensions fill in a program's buffer, laid out
 // byte for byte as the VBE 2.0 standard gives them. All words are little
@@ -125,4 +125,4 @@ static_assert(offsetof(ModeInfoBlock, physBasePtr) == 0x28);
 
 #pragma pack(pop)
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::vector<VbeModeSpec> StandardVbeModes() {
   return modes;
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

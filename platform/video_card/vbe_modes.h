@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace dravik13::platform {
 
 // Where the colour channels of a direct-colour pixel lie: size and lowest bit
 // of each field, as the mode information reports them.
@@ -44,4 +44,4 @@ uint8_t CharHeightFor(uint16_t height);
 // 32 bits.
 std::vector<VbeModeSpec> StandardVbeModes();
 
-}  // namespace platform
+}  // namespace dravik13::platform

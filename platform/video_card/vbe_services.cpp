@@ -11,7 +11,7 @@
 #include "platform/video_card/video_card.h"
 #include "platform/video_card/video_rom.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -273,4 +273,4 @@ void VideoCard::DisplayStartControl(Cpu& cpu) {
   }
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

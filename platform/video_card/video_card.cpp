@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 #include "platform/video_card/video_rom.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 namespace {
 
@@ -28,6 +29,10 @@ constexpr uint16_t kInputStatusPort = 0x3DA;
 // gets through within one frame's reads, and a headless run stays repeatable.
 constexpr uint32_t kReadsPerFrame = 8;
 constexpr uint32_t kRetraceReads = 2;
+// On the host's clock: the share of a frame that is retrace (1/n), and the
+// reads in a row outside it after which the reader sleeps until it comes.
+constexpr int kHostRetraceShare = 20;
+constexpr uint32_t kReadsBeforeSleeping = 64;
 constexpr uint8_t kStatusDisplayDisabled = 0x01;
 constexpr uint8_t kStatusVerticalRetrace = 0x08;
 
@@ -196,9 +201,35 @@ void VideoCard::MapVesaWindow() {
   }
 }
 
+void VideoCard::BeginFrame() { statusReads_ = kRetraceReads; }
+
+void VideoCard::FollowHostRefresh(double refreshHz) {
+  framePeriod_ = std::chrono::nanoseconds(int64_t(1e9 / refreshHz));
+  frameEpoch_ = std::chrono::steady_clock::now();
+}
+
 uint8_t VideoCard::ReadStatusPort() {
-  bool inRetrace = statusReads_++ % kReadsPerFrame < kRetraceReads;
+  bool inRetrace = framePeriod_ ? InHostRetrace() : statusReads_++ % kReadsPerFrame < kRetraceReads;
   return inRetrace ? kStatusVerticalRetrace | kStatusDisplayDisabled : 0;
 }
 
-}  // namespace platform
+// The last twentieth of each frame is its retrace, about what a CRT took.
+bool VideoCard::InHostRetrace() {
+  using namespace std::chrono;
+  const nanoseconds period = *framePeriod_;
+  const nanoseconds retrace = period / kHostRetraceShare;
+  const nanoseconds intoFrame = (steady_clock::now() - frameEpoch_) % period;
+  if (intoFrame >= period - retrace) {
+    readsOutsideRetrace_ = 0;
+    return true;
+  }
+  // A program that keeps asking is waiting for the retrace: let it sleep
+  // until then.
+  if (++readsOutsideRetrace_ >= kReadsBeforeSleeping) {
+    readsOutsideRetrace_ = 0;
+    std::this_thread::sleep_for(period - retrace - intoFrame);
+  }
+  return false;
+}
+
+}  // namespace dravik13::platform

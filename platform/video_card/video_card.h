@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,7 +12,7 @@
 #include "platform/video_card/vbe_modes.h"
 #include "platform/zeroed_pages.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
@@ -74,6 +75,16 @@ class VideoCard {
   // the colour table (mode, display start, line length).
   uint64_t displayGeneration() const { return displayGeneration_; }
 
+  // The vertical retrace that bit 3 of port 3DAh shows. Counted (the
+  // default): of every few reads of the port the first ones fall in the
+  // retrace, and BeginFrame (at each keyboard poll) starts a new frame just
+  // before its retrace, so a program that waits for the retrace once a poll
+  // sees exactly one. On the host's clock: the retrace comes at the display's
+  // refresh rate, and a program that keeps reading the port outside it
+  // sleeps until it comes instead of spinning.
+  void BeginFrame();
+  void FollowHostRefresh(double refreshHz);
+
  private:
   enum class Kind : uint8_t { Text, Planar, Packed, DirectColor };
   struct Cursor {
@@ -123,6 +134,7 @@ class VideoCard {
   void MapMemory();
   void MapVesaWindow();
   uint8_t ReadStatusPort();
+  bool InHostRetrace();
   void DisplayChanged() { ++displayGeneration_; }
 
   VideoCardConfig config_;
@@ -157,6 +169,11 @@ class VideoCard {
   uint8_t activePage_ = 0;
   uint32_t statusReads_ = 0;
   uint64_t displayGeneration_ = 0;
+  // On the host's clock: the frame's length, and the reads in a row that
+  // found no retrace.
+  std::optional<std::chrono::nanoseconds> framePeriod_;
+  std::chrono::steady_clock::time_point frameEpoch_;
+  uint32_t readsOutsideRetrace_ = 0;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 #include "platform/memory.h"
 #include "platform/video_card/firmware_fonts.h"
 
-namespace platform::video_rom {
+namespace dravik13::platform::video_rom {
 
 namespace {
 
@@ -48,4 +48,4 @@ static_assert(kFont8x8 + 256 * 8 <= kFont8x14);
 static_assert(kFont8x14 + 256 * 14 <= kFont8x16);
 static_assert(kFont8x16 + 256 * 16 <= kSize);
 
-}  // namespace platform::video_rom
+}  // namespace dravik13::platform::video_rom

@@ -5,7 +5,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 class Memory;
 
@@ -43,4 +43,4 @@ constexpr FarPtr At(uint16_t offset) { return FarPtr{kSegment, offset}; }
 void Install(Memory& memory, const std::vector<uint16_t>& modeNumbers);
 }  // namespace video_rom
 
-}  // namespace platform
+}  // namespace dravik13::platform

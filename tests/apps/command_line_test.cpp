@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 const ProgramInfo kProgram{
@@ -154,4 +154,4 @@ TEST(CommandLine, NoArgumentsAtAll) {
 }
 
 }  // namespace
-}  // namespace apps
+}  // namespace dravik13::apps

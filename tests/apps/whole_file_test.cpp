@@ -14,7 +14,7 @@
 
 #include "tests/scratch_tag.h"
 
-namespace apps {
+namespace dravik13::apps {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,4 +109,4 @@ TEST_F(WholeFileTest, ReadingRefusesFoldersMissingFilesAndTooMuch) {
 }
 
 }  // namespace
-}  // namespace apps
+}  // namespace dravik13::apps

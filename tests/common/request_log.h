@@ -11,7 +11,7 @@
 
 #include "platform/machine.h"
 
-namespace d13_testing {
+namespace dravik13::d13_testing {
 
 inline std::string RegistersText(const platform::Cpu& in) {
   std::ostringstream text;
@@ -68,4 +68,4 @@ inline std::string FirstDifference(const std::vector<uint8_t>& fast,
   return "lengths " + std::to_string(fast.size()) + " and " + std::to_string(plain.size());
 }
 
-}  // namespace d13_testing
+}  // namespace dravik13::d13_testing

@@ -6,7 +6,7 @@
 
 #include "editor/cell_grid.h"
 
-namespace editor::testing {
+namespace dravik13::editor::testing {
 
 // A grid of cells in memory, shaped like the screen around the drawing grid:
 // columns left of the screen read -1, anything never painted reads 0.
@@ -48,4 +48,4 @@ class ArrayGrid : public CellGrid {
   int hides_ = 0, shows_ = 0;
 };
 
-}  // namespace editor::testing
+}  // namespace dravik13::editor::testing

@@ -10,7 +10,7 @@
 #include "editor/tool_protocol.h"
 #include "tests/editor/array_grid.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::ArrayGrid;
@@ -318,4 +318,4 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{1, -1, -1, 5, 4, {}}, BoxCase{-1, 3, 3, 5, -1, {}}));
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

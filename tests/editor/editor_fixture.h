@@ -17,7 +17,7 @@
 #include "tests/scratch_tag.h"
 #include "video/library.h"
 
-namespace editor::testing {
+namespace dravik13::editor::testing {
 
 // An empty 16 by 16 picture file: two header lines and 17 x 17 zeros.
 inline void WriteEmptyPicture(const std::filesystem::path& file) {
@@ -158,4 +158,4 @@ class EditorFixture : public ::testing::Test {
   Editor editor;
 };
 
-}  // namespace editor::testing
+}  // namespace dravik13::editor::testing

@@ -23,7 +23,7 @@
 #include "platform/quit_signal.h"
 #include "video/library.h"
 
-namespace editor::testing {
+namespace dravik13::editor::testing {
 
 // Takes one step at each keyboard poll once the keys before it have been
 // read; a program still polling long after the last step has hung, and ends
@@ -263,4 +263,4 @@ inline std::string UniformPicture16(const std::string& valueLine) {
   return file;
 }
 
-}  // namespace editor::testing
+}  // namespace dravik13::editor::testing

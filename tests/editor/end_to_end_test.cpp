@@ -12,7 +12,7 @@
 
 #include "tests/editor/script_run.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,4 +113,4 @@ TEST(EndToEnd, ScriptThatRunsOutIsTheHostsFailure) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

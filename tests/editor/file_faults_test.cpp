@@ -8,7 +8,7 @@
 
 #include "tests/editor/editor_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::EditorSession;
@@ -251,4 +251,4 @@ TEST_F(EditorSession, QuitRequestDuringAFailedExitIsAnsweredOnce) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

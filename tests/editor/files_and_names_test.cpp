@@ -10,7 +10,7 @@
 #include "editor_session.h"
 #include "pictures/png_writer.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::EditorSession;
@@ -211,4 +211,4 @@ TEST_F(OpenedPng, CtrlSAsksBeforeReplacingAGfxOfThatName) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -10,7 +10,7 @@
 
 #include "tests/editor/editor_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,4 +220,4 @@ TEST_F(EditorSession, AFifoAsTheStartFileEndsTheProgramWithOneLine) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

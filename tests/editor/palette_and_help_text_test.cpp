@@ -9,7 +9,7 @@
 #include "editor/help_viewer.h"
 #include "editor/palette_format.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using palette_format::ReadPaletteTable;
@@ -102,9 +102,9 @@ TEST(HelpLines, EndOfTextMarkEndsTheText) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 TEST(HelpText, ShippedTextFitsThePageAndNamesEveryCommand) {
@@ -135,4 +135,4 @@ TEST(HelpText, ShippedTextFitsThePageAndNamesEveryCommand) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

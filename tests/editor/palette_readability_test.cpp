@@ -15,7 +15,7 @@
 
 #include "tests/editor/script_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,4 +120,4 @@ TEST_F(PaletteReadability, EveryShippedPaletteKeepsTheInterfaceReadable) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -9,7 +9,7 @@
 
 #include "tests/editor/array_grid.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::ArrayGrid;
@@ -142,4 +142,4 @@ TEST(FillTest, EveryGridCellAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -5,7 +5,7 @@
 #include "editor/picture_format.h"
 #include "tests/editor/editor_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::EditorSession;
@@ -352,4 +352,4 @@ TEST_F(SaveAndLoad, BrokenFileIsRefusedBeforeTheGridIsTouched) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-namespace editor::picture_format {
+namespace dravik13::editor::picture_format {
 namespace {
 
 std::string Repeat(std::string_view text, size_t times) {
@@ -215,4 +215,4 @@ TEST(PictureFormatRoundTrip, WhatIsReadWritesBackTheSameBytes) {
 }
 
 }  // namespace
-}  // namespace editor::picture_format
+}  // namespace dravik13::editor::picture_format

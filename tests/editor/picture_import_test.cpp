@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace editor::picture_import {
+namespace dravik13::editor::picture_import {
 namespace {
 
 // An indexed picture whose pixel (x, y) holds index x % 4 + 4 * (y % 4).
@@ -64,4 +64,4 @@ TEST(CellsOf, NearestEntryOrOwnIndexAndZeroWhereTransparent) {
 }
 
 }  // namespace
-}  // namespace editor::picture_import
+}  // namespace dravik13::editor::picture_import

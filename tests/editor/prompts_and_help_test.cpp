@@ -9,7 +9,7 @@
 
 #include "tests/editor/editor_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::EditorSession;
@@ -363,4 +363,4 @@ TEST_F(HelpViewer, MissingFileLeavesTheScreenAsItWas) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

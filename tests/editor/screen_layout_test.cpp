@@ -7,7 +7,7 @@
 
 #include "tests/editor/editor_fixture.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using ScreenTest = testing::EditorFixture;
@@ -250,4 +250,4 @@ TEST_F(Screen, NewPictureOfTenByTenClearsEverythingBeyondIt) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -14,7 +14,7 @@
 
 #include "tests/editor/editor_fixture.h"
 
-namespace editor::testing {
+namespace dravik13::editor::testing {
 
 namespace fs = std::filesystem;
 
@@ -90,4 +90,4 @@ inline ScriptRun RunScript(const std::string& name, const std::string& script) {
   return run;
 }
 
-}  // namespace editor::testing
+}  // namespace dravik13::editor::testing

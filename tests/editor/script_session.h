@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace editor::testing {
+namespace dravik13::editor::testing {
 
 namespace fs = std::filesystem;
 
@@ -154,4 +154,4 @@ class ScriptSession : public ::testing::Test {
   fs::path root_;
 };
 
-}  // namespace editor::testing
+}  // namespace dravik13::editor::testing

@@ -15,7 +15,7 @@
 #include "platform/memory.h"
 #include "tests/editor/editor_fixture.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using Cells = std::set<std::pair<int, int>>;
@@ -323,9 +323,9 @@ TEST_F(Tools, QSaysGoodbyeOnRow12FromColumn23) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 class Pointer : public testing::EditorFixture {
@@ -358,9 +358,9 @@ TEST_F(Pointer, GridOperationsLeaveThePointerAsTheyFoundIt) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 class Strokes : public Tools {
@@ -596,4 +596,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

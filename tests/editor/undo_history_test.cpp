@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 // A 2 by 1 picture: two cells of colour a and b.
@@ -107,4 +107,4 @@ TEST(UndoHistory, SnapshotTakesTheGridCellsColumnByColumn) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -8,7 +8,7 @@
 #include "platform/drivers/keyboard.h"
 #include "tests/editor/editor_fixture.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 constexpr uint8_t kCtrl = platform::shift_flags::kCtrl;
@@ -235,4 +235,4 @@ TEST_F(UndoRedo, TheKeysMeanNothingElseAndPlainZAndYStillFlipAndNothing) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

@@ -10,7 +10,7 @@
 #include "tests/editor/editor_session.h"
 #include "tests/editor/script_run.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 using testing::ReadAll;
@@ -188,4 +188,4 @@ TEST(UndoScript, UndoStopsAtTheOldestOfAThousandSteps) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

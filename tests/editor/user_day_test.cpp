@@ -13,7 +13,7 @@
 
 #include "tests/editor/script_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -316,4 +316,4 @@ TEST_F(UserDay, TheExitKeepsTheTempGfxItReplacesInTheHistory) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

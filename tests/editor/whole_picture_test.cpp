@@ -7,7 +7,7 @@
 
 #include "tests/editor/editor_fixture.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 class WholePicture : public testing::EditorFixture {
@@ -116,4 +116,4 @@ TEST_F(WholePicture, SmoothOfOneColourFiveWide) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

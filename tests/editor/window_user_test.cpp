@@ -10,7 +10,7 @@
 
 #include "tests/editor/script_session.h"
 
-namespace editor {
+namespace dravik13::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -222,4 +222,4 @@ TEST_F(WindowUser, EscInEachPromptChangesNothing) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace dravik13::editor

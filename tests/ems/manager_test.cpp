@@ -9,6 +9,8 @@
 #include "platform/memory_map.h"
 #include "platform/program_end.h"
 
+using namespace dravik13;
+
 namespace {
 
 using platform::FarPtr;

@@ -9,7 +9,7 @@
 #include "platform/drivers/xms_move_record.h"
 #include "platform/machine.h"
 
-namespace ems {
+namespace dravik13::ems {
 namespace {
 
 using platform::Cpu;
@@ -220,4 +220,4 @@ TEST(MemoryDriverRequestsTest, WithoutXmsDetectionFindsNothing) {
 }
 
 }  // namespace
-}  // namespace ems
+}  // namespace dravik13::ems

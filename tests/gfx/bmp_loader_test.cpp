@@ -4,7 +4,7 @@
 
 #include "tests/gfx/picture_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class BmpLoaderTest : public PictureTest {
@@ -386,4 +386,4 @@ TEST_F(BmpLoaderTest, AMissingFileIsRefusedAndNotCreated) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -5,7 +5,7 @@
 
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 using Rgb = std::array<uint8_t, 3>;
@@ -388,4 +388,4 @@ TEST_F(BmpWriterTest, TheNameHoldsTheEarlierOrTheWholeNewDumpAtEverySync) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -4,7 +4,7 @@
 
 #include "tests/gfx/picture_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class GifLoaderTest : public PictureTest {
@@ -271,9 +271,9 @@ TEST_F(GifLoaderTest, AMissingFileIsRefusedAndNotCreated) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 // The same indices whichever way they reach the screen: a sprite key set,
@@ -361,4 +361,4 @@ TEST_F(GifLoaderTest, DataEndingMidRowKeepsTheSamePixelsWithASpriteKeyAndOnA32Bi
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

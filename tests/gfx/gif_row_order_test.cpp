@@ -18,7 +18,7 @@
 
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 constexpr int16_t kLineWidth = 16384;  // pixels, so four rows a bank
@@ -92,4 +92,4 @@ TEST_F(GifRowOrderTest, ACutFileHandsOnTheRowsDecodedInOrder) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

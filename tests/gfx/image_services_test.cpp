@@ -1,7 +1,7 @@
 #include "tests/gfx/services_fixture.h"
 #include "tests/gfx/stray_writes.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 // A colour for every pixel that differs from its neighbours in both
@@ -325,4 +325,4 @@ TEST_F(ImageServicesTest, FarLeftOfTheScreenTheRowBufferStillHoldsTheRow) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

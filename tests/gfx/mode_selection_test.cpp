@@ -1,7 +1,7 @@
 #include "platform/memory_map.h"
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 using platform::ColorMasks;
@@ -223,4 +223,4 @@ TEST_F(ModeSelectionTest, DescribingWithoutVesaIsFatalToo) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -1,6 +1,6 @@
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class MouseServicesTest : public ServicesTest {
@@ -118,4 +118,4 @@ TEST_F(MouseServicesTest, AnImageTooShortForThePointerChangesNothing) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

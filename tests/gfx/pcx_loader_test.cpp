@@ -4,7 +4,7 @@
 
 #include "tests/gfx/picture_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class PcxLoaderTest : public PictureTest {
@@ -216,9 +216,9 @@ TEST_F(PcxLoaderTest, AFileWithoutRoomForItsColourTableLeavesTheDacAlone) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 TEST_F(PcxLoaderTest, ASpriteKeyChangesNoPixel) {
@@ -234,4 +234,4 @@ TEST_F(PcxLoaderTest, ASpriteKeyChangesNoPixel) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

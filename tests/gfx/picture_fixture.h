@@ -10,7 +10,7 @@
 
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 
 using Rgb = std::array<uint8_t, 3>;
 
@@ -132,4 +132,4 @@ class PictureTest : public ServicesTest {
   }
 };
 
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

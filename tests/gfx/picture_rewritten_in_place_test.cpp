@@ -16,7 +16,7 @@
 #include "tests/gfx/picture_fixture.h"
 #include "tests/scratch_tag.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,4 +133,4 @@ INSTANTIATE_TEST_SUITE_P(Loaders, PictureRewrittenInPlaceTest,
                          ::testing::Values("bmp", "pcx", "gif"));
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -4,7 +4,7 @@
 
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class ProgrammerCallsTest : public ServicesTest {
@@ -149,4 +149,4 @@ TEST_F(ProgrammerCallsTest, TheDumpsHeaderAndRowsAgreeOnTheCurrentSurface) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

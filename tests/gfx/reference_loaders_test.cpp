@@ -22,7 +22,7 @@
 #include "tests/common/request_log.h"
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 struct Outcome {
@@ -110,4 +110,4 @@ TEST_F(ReferenceLoadersTest, FastLoadsDrawAndAskAsTheReferenceVersionsDo) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -17,7 +17,7 @@
 #include "tests/scratch_tag.h"
 #include "video/library.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 
 // A fresh PC with the graphics services on it, its DOS current directory a
 // folder of its own. Tests change `config` before Build().
@@ -121,4 +121,4 @@ inline uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
   return Le16(bytes, at) | Le16(bytes, at + 2) << 16;
 }
 
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

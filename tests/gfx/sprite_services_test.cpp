@@ -1,7 +1,7 @@
 #include "tests/gfx/services_fixture.h"
 #include "tests/gfx/stray_writes.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class SpriteServicesTest : public ServicesTest {
@@ -84,4 +84,4 @@ TEST_F(SpriteServicesTest, TheKeyLeavesItsPixelsOut) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

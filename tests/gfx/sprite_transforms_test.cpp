@@ -3,7 +3,7 @@
 
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 constexpr int32_t kBackground = 200;
@@ -170,4 +170,4 @@ TEST_F(SpriteTransformsTest, ATexturedTriangleTakesItsTexelsFromTheSprite) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -6,7 +6,7 @@
 
 #include "platform/machine.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 
 // Runs `operation` and answers the addresses of conventional memory it changed
 // outside the blocks DOS handed out during it (with their memory-control
@@ -57,4 +57,4 @@ inline std::vector<uint32_t> StrayWrites(platform::Machine& machine,
   return stray;
 }
 
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

@@ -1,6 +1,6 @@
 #include "tests/gfx/services_fixture.h"
 
-namespace gfx_test {
+namespace dravik13::gfx_test {
 namespace {
 
 class TextOutputTest : public ServicesTest {
@@ -141,4 +141,4 @@ TEST_F(TextOutputTest, TheFontBlockIsAllocatedOnceAndFreedAtShutdown) {
 }
 
 }  // namespace
-}  // namespace gfx_test
+}  // namespace dravik13::gfx_test

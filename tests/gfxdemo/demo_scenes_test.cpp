@@ -13,7 +13,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace gfxdemo {
+namespace dravik13::gfxdemo {
 namespace {
 
 using namespace layout;
@@ -147,4 +147,4 @@ TEST_F(DemoScenesTest, TheStoredPicturesComeBackWholeFromBothMemories) {
 }
 
 }  // namespace
-}  // namespace gfxdemo
+}  // namespace dravik13::gfxdemo

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # example_test.sh BUILD_DIR: installs the build into a fresh prefix, checks
 # that only public headers went in and that each builds on its own, then
-# builds the example of docs/library.md outside the tree twice (CMake's
-# find_package and pkg-config), runs it headless and checks its screenshot.
+# builds the two examples of docs/library.md outside the tree twice (CMake's
+# find_package(Dravik13 2) and pkg-config): the small program, run headless
+# by default, and the game, run headless with a script holding two keys at
+# once; their screenshots are checked.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=$(cd "$1" && pwd)
@@ -15,12 +17,23 @@ fail() {
   exit 1
 }
 
+# extract KIND NAME DIR: the code block of docs/library.md marked
+# "<!-- KIND: NAME -->" into DIR/NAME.
+extract() {
+  awk -v marker="<!-- $1: $2 -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$source_dir/docs/library.md" >"$3/$2"
+  [ -s "$3/$2" ] || fail "docs/library.md has no $1 $2"
+}
+
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 # --- The headers: public ones only, each complete by itself.
 include="$prefix/include/dravik13"
-for header in gfx/services.h ems/manager.h video/library.h video/far_block.h apps/launcher.h \
-  platform/machine.h platform/keyboard_read.h; do
+for header in dravik13/dravik13.h dravik13/version.h gfx/services.h ems/manager.h video/library.h \
+  video/far_block.h video/keys.h video/xms_block.h ems/ems_block.h images/picture.h \
+  apps/launcher.h platform/machine.h platform/keyboard_read.h platform/result.h; do
   [ -f "$include/$header" ] || fail "$header is not installed"
 done
 for internal in gfx/dos_requests.h gfx/picture_file.h video/screen_view.h \
@@ -28,20 +41,24 @@ for internal in gfx/dos_requests.h gfx/picture_file.h video/screen_view.h \
   [ ! -e "$include/$internal" ] || fail "internal header $internal is installed"
 done
 while IFS= read -r header; do
-  echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -Wall -Werror -I"$include" -x c++ - ||
+  echo "#include \"$header\"" |
+    c++ -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -I"$include" -x c++ - ||
     fail "$header does not build on its own"
 done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||')
+
+# --- The documentation: the guide, and the reference made from the headers.
+docs="$prefix/share/doc/dravik13"
+[ -f "$docs/library.md" ] || fail "docs/library.md is not installed"
+if command -v doxygen >/dev/null; then
+  services_page=$(find "$docs/html" -name 'class*gfx_1_1Services.html' | head -n 1)
+  [ -n "$services_page" ] && grep -q "TryLoadBmp" "$services_page" ||
+    fail "the reference has no page for the graphics services' calls"
+fi
 
 # --- The example, taken from the documentation.
 example="$work/example"
 mkdir -p "$example"
-for name in hello.cpp CMakeLists.txt; do
-  awk -v marker="<!-- example: $name -->" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$source_dir/docs/library.md" >"$example/$name"
-  [ -s "$example/$name" ] || fail "docs/library.md has no $name"
-done
+for name in hello.cpp CMakeLists.txt; do extract example "$name" "$example"; done
 
 cmake -S "$example" -B "$example/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$example/build" >/dev/null
@@ -89,7 +106,10 @@ pixel() {  # pixel FILE X Y: the colour as RRGGBB
 check_run() {
   local program=$1 shot="$work/shot-$(basename "$(dirname "$1")")-$(basename "$1").bmp"
   printf 'wait 2\nscreenshot %s\nkey q\n' "$shot" >"$work/hello.script"
-  (cd "$work" && DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/hello.script" "$program" picture.bmp) ||
+  # The headless launcher needs no DRAVIK13_HOST, even with a display named.
+  local host=(env DRAVIK13_HOST=headless)
+  case $program in *window*) ;; *) host=(env -u DRAVIK13_HOST DISPLAY=:d13-none) ;; esac
+  (cd "$work" && "${host[@]}" DRAVIK13_SCRIPT="$work/hello.script" "$program" picture.bmp) ||
     fail "$program ended with status $?"
   [ -f "$shot" ] || fail "$program took no screenshot"
   local expected
@@ -120,4 +140,49 @@ if [ -f "$example/hello-window" ]; then
     [ "$status" -eq 124 ] || fail "$program in a window ended with status $status: $(cat "$work/window.err")"
   done
 fi
-echo "example_test: the installed package builds and runs the documented example"
+# --- The game: find_package(Dravik13 2) and pkg-config, the window launcher
+# where there is one, run headless with Right and Space held together.
+game="$work/game"
+mkdir -p "$game"
+for name in paddle.cpp CMakeLists.txt; do extract game "$name" "$game"; done
+grep -q 'find_package(Dravik13 2 REQUIRED)' "$game/CMakeLists.txt" || fail "the game asks for another version"
+game_pc=dravik13-window
+if [ ! -f "$pc_dir/dravik13-window.pc" ]; then
+  game_pc=dravik13
+  sed -i 's/Dravik13::window/Dravik13::headless/' "$game/CMakeLists.txt"
+fi
+cmake -S "$game" -B "$game/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$game/build" >/dev/null
+c++ -std=c++20 -Wall -Wextra -Wpedantic -Werror "$game/paddle.cpp" \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs "$game_pc") -o "$game/paddle-pkg-config"
+for program in "$game/build/paddle" "$game/paddle-pkg-config"; do
+  name=$(basename "$program")
+  cat >"$work/paddle.script" <<SCRIPT
+wait 10
+down right
+down space
+wait 20
+screenshot $work/$name-fast.bmp
+up space
+wait 20
+screenshot $work/$name-slow.bmp
+up right
+down esc
+SCRIPT
+  (cd "$work" && DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/paddle.script" "$program") ||
+    fail "$name ended with status $?"
+  # Right alone moves the paddle 2 pixels a frame, with Space 4; the ball
+  # moves 2 down and 2 right a frame. The paddle (yellow, 40 wide at line
+  # 188) starts at 140: 86 further after the fast frames, 42 more after the
+  # 21 slow ones; the ball from (100, 60) is at (166, 126), then (208, 168).
+  for expected in "fast 225 189 0000AA" "fast 226 189 FFFF55" "fast 265 189 FFFF55" \
+    "fast 266 189 0000AA" "fast 167 127 FFFFFF" "slow 267 189 0000AA" "slow 268 189 FFFF55" \
+    "slow 307 189 FFFF55" "slow 209 169 FFFFFF" "slow 167 127 0000AA"; do
+    set -- $expected
+    shot="$work/$name-$1.bmp"
+    [ -f "$shot" ] || fail "$name took no $1 screenshot"
+    got=$(pixel "$shot" "$2" "$3")
+    [ "${got^^}" = "$4" ] || fail "$name: pixel ($2, $3) of the $1 frame is $got, not $4"
+  done
+done
+echo "example_test: the installed package builds and runs the documented examples"

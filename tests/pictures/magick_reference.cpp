@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace pictures_test {
+namespace dravik13::pictures_test {
 namespace {
 
 std::string Output(const std::string& command) {
@@ -39,4 +39,4 @@ MagickPicture DecodeWithMagick(const std::filesystem::path& picture) {
   return decoded;
 }
 
-}  // namespace pictures_test
+}  // namespace dravik13::pictures_test

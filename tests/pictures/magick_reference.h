@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace pictures_test {
+namespace dravik13::pictures_test {
 
 // What ImageMagick decodes from a picture's first frame, laid on its whole
 // logical screen: 8-bit red, green, blue, alpha, top row first.
@@ -19,4 +19,4 @@ struct MagickPicture {
 // Empty when ImageMagick is missing or refuses the file.
 MagickPicture DecodeWithMagick(const std::filesystem::path& picture);
 
-}  // namespace pictures_test
+}  // namespace dravik13::pictures_test

@@ -14,7 +14,7 @@
 
 #include "magick_reference.h"
 
-namespace pictures {
+namespace dravik13::pictures {
 namespace {
 
 namespace fs = std::filesystem;
@@ -214,4 +214,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& c) { return std::string(c.param.name); });
 
 }  // namespace
-}  // namespace pictures
+}  // namespace dravik13::pictures

@@ -4,7 +4,7 @@
 
 #include "tests/platform/video_card_fixture.h"
 
-namespace platform::testing {
+namespace dravik13::platform::testing {
 namespace {
 
 class DacTest : public VideoCardTest {
@@ -99,4 +99,4 @@ TEST_F(DacTest, RetraceBitToggles) {
 }
 
 }  // namespace
-}  // namespace platform::testing
+}  // namespace dravik13::platform::testing

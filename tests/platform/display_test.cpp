@@ -4,7 +4,7 @@
 
 #include "tests/platform/video_card_fixture.h"
 
-namespace platform::testing {
+namespace dravik13::platform::testing {
 namespace {
 
 class DisplayTest : public VideoCardTest {
@@ -200,4 +200,4 @@ TEST_F(DisplayTest, TheWatchSeesEveryChangeThatShows) {
 }
 
 }  // namespace
-}  // namespace platform::testing
+}  // namespace dravik13::platform::testing

@@ -5,7 +5,7 @@
 
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -417,4 +417,4 @@ TEST_F(DosTest, StandardOutputAndErrorReachTheHost) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -12,7 +12,7 @@
 
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // A machine whose current directory and drive C are fresh folders of their own.
 class DosTest : public ::testing::Test {
@@ -132,4 +132,4 @@ class DosTest : public ::testing::Test {
   std::unique_ptr<Machine> machine_;
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

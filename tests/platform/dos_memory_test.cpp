@@ -2,7 +2,7 @@
 
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 struct Mcb {
@@ -145,4 +145,4 @@ TEST_F(DosMemoryTest, GetVectorReadsTheVectorTable) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -3,7 +3,7 @@
 
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // Bytes that repeat at no power of two, so a piece served from the wrong
@@ -241,4 +241,4 @@ TEST_F(DosReadAheadTest, AReaderOfARewrittenFileKeepsTheOldBytesUntilTheClose) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

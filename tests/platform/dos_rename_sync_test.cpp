@@ -3,7 +3,7 @@
 
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // What stood on the disk at each sync DOS made of a file's bytes.
@@ -84,4 +84,4 @@ TEST_F(DosRenameSyncTest, NothingLeftToSyncMovesAtOnce) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -1,6 +1,6 @@
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using DosRenameTest = DosTest;
@@ -33,4 +33,4 @@ TEST_F(DosRenameTest, RefusesAsDosDoes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -10,7 +10,7 @@
 
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -145,4 +145,4 @@ TEST(DosCommandTail, HoldsWholeArgumentsOnly) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

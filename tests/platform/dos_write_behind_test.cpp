@@ -18,7 +18,7 @@
 
 #include "tests/platform/dos_fixture.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -424,4 +424,4 @@ TEST_F(HeldBytesRefusedTest, ARewrittenFileKeepsItsOldBytes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

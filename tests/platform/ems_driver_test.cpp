@@ -10,7 +10,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 constexpr uint8_t kOk = 0x00;
@@ -379,4 +379,4 @@ TEST_F(EmsAbsentTest, NoVectorNoHeaderAndRequestsChangeNothing) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

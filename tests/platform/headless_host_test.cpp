@@ -11,7 +11,7 @@
 #include "platform/program_end.h"
 #include "tests/scratch_tag.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,9 +136,9 @@ TEST_F(HeadlessHostTest, WaitingForAKeyThatNeverComesEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // What the program saw after one poll: keys taken from the BIOS and calls of
@@ -193,9 +193,9 @@ TEST_F(HeadlessHostTest, EachInputLineReachesTheDriversAtItsOwnPoll) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 TEST_F(HeadlessHostTest, ASignalBecomesAQuitRequestAtTheNextPoll) {
@@ -213,9 +213,9 @@ TEST_F(HeadlessHostTest, ASignalBecomesAQuitRequestAtTheNextPoll) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // A pass that peeks (16h 01h) and then takes (16h 00h) polls twice; the script
@@ -275,4 +275,4 @@ TEST_F(HeadlessHostTest, AKeyNeverReadHoldsTheScriptUpForAThousandPollsAtMost) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // Counts the polls and hands out keys only when the program waits.
@@ -198,4 +198,4 @@ TEST_F(KeyboardTest, KeyReaderGivesAnExtendedKeyAsTwoSuccessiveReads) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

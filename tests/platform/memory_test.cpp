@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 TEST(MemoryTest, WordsAreLittleEndianAndWrapInsideTheSegment) {
@@ -57,4 +57,4 @@ TEST(MemoryTest, SpansAreContiguousOnlyWhereTheSlotsAre) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 
 #include "platform/machine.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 struct HandlerCall {
@@ -195,9 +195,9 @@ TEST_F(MouseDriverTest, TheDriverIsReachedThroughItsVector) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 // The same answers from the machine's own video card.
@@ -226,4 +226,4 @@ TEST(MouseDriverOnTheVideoCardTest, ResetFitsTheRangesToTheModeSet) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,4 +96,4 @@ TEST_F(PictureHistory, TheFolderFollowsXdgStateHome) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 class RecordingHost : public NullHost {
@@ -55,4 +55,4 @@ TEST(ProgramRunnerFaultTest, AnInternalFaultIsReportedOnStandardError) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

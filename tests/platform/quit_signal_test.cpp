@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,4 +79,4 @@ TEST_F(QuitRequestsTest, RequestsBetweenTwoPollsCountAsOne) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

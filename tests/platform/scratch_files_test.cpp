@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,4 +179,4 @@ TEST_F(ScratchRecordTest, ANormalEndLeavesNoRecord) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -9,7 +9,7 @@
 
 #include "tests/scratch_tag.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -127,4 +127,4 @@ TEST(BmpWriteTest, ImageMagickReadsTheSamePixels) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,4 +82,4 @@ TEST_F(ScriptRecorderTest, TheRecordingIsAScriptThatReadsBack) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -9,7 +9,7 @@
 
 #include "tests/scratch_tag.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using Kind = ScriptStep::Kind;
@@ -109,6 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name + "_" + std::to_string(param.index);
     });
+
+TEST(ScriptTest, DownAndUpHoldAKeyByItsMakeCode) {
+  std::vector<ScriptStep> steps = StepsOf("down left\ndown a\ndown shift\nup F12\nup left\n");
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].kind, Kind::KeyDown);
+  EXPECT_EQ(steps[0].makeCode, 0x4B);
+  EXPECT_EQ(steps[1].makeCode, 0x1E);
+  EXPECT_EQ(steps[1].key.ascii, 'a');
+  EXPECT_EQ(steps[2].makeCode, 0x2A);
+  EXPECT_EQ(steps[2].shiftFlags, 0x02);
+  EXPECT_EQ(steps[3].kind, Kind::KeyUp);
+  EXPECT_EQ(steps[3].makeCode, 0x58);
+  EXPECT_EQ(steps[4].kind, Kind::KeyUp);
+
+  for (const char* bad : {"down", "up nokey", "down ctrl+a", "down a b"})
+    EXPECT_EQ(ParseScript(bad, "t").errors.size(), 1u) << bad;
+}
 
 TEST(ScriptTest, TypeGivesOneKeyPerCharacterWithEscapes) {
   std::vector<KeyCode> keys = KeysOf(R"(type a b\r\b\e\s\\\#Z)");
@@ -260,4 +277,4 @@ TEST(ScriptTest, LoadScriptRefusesAMissingFileAndABadOne) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

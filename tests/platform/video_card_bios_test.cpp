@@ -7,7 +7,7 @@
 #include "platform/video_card/display.h"
 #include "tests/platform/video_card_fixture.h"
 
-namespace platform::testing {
+namespace dravik13::platform::testing {
 namespace {
 
 class BiosVideoTest : public VideoCardTest {
@@ -339,4 +339,4 @@ TEST_F(BiosVideoTest, PaletteServices) {
 }
 
 }  // namespace
-}  // namespace platform::testing
+}  // namespace dravik13::platform::testing

@@ -6,7 +6,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::testing {
+namespace dravik13::platform::testing {
 
 // A machine with a configurable video card, and the requests the tests make
 // of it through interrupt 10h and the ports.
@@ -53,4 +53,4 @@ class VideoCardTest : public ::testing::Test {
   std::unique_ptr<Machine> machine_;
 };
 
-}  // namespace platform::testing
+}  // namespace dravik13::platform::testing

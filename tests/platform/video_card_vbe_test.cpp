@@ -6,7 +6,7 @@
 #include "platform/video_card/vbe_blocks.h"
 #include "tests/platform/video_card_fixture.h"
 
-namespace platform::testing {
+namespace dravik13::platform::testing {
 namespace {
 
 constexpr uint16_t kSuccess = 0x004F;
@@ -455,4 +455,4 @@ TEST_F(VbeTest, DisplayStartSetAndGet) {
 }
 
 }  // namespace
-}  // namespace platform::testing
+}  // namespace dravik13::platform::testing

@@ -12,7 +12,7 @@
 
 #include "tests/scratch_tag.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,5 +52,25 @@ TEST(WindowModuleTest, AFileThatIsNoModuleIsRefusedWithTheLoadersReason) {
       << failure;
 }
 
+TEST(WindowModuleTest, AModuleOfAnotherVersionIsRefusedSayingBothVersions) {
+  const WindowModuleEntry same{kWindowModuleLayout, nullptr, nullptr, "2.5.0"};
+  EXPECT_EQ(&CheckWindowModule(&same, "m.so", "2.5.0"), &same);
+
+  auto refusal = [](const WindowModuleEntry* table, const char* version) {
+    try {
+      CheckWindowModule(table, "/lib/m.so", version);
+    } catch (const std::runtime_error& failure) {
+      return std::string(failure.what());
+    }
+    return std::string("(accepted)");
+  };
+  EXPECT_EQ(refusal(&same, "2.6.0"),
+            "/lib/m.so is the window module of Dravik 13 2.5.0, and this program is built on "
+            "Dravik 13 2.6.0; install the matching version of both");
+  const WindowModuleEntry older{kWindowModuleLayout - 1, nullptr, nullptr, nullptr};
+  EXPECT_EQ(refusal(&older, "2.5.0"), "/lib/m.so is a window module of another version");
+  EXPECT_EQ(refusal(nullptr, "2.5.0"), "/lib/m.so is a window module of another version");
+}
+
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

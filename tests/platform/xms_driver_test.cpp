@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 constexpr FarPtr kRecordAt{0x0500, 0x0000};
@@ -336,4 +336,4 @@ TEST_F(XmsAbsentTest, MultiplexRequestsChangeNothing) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

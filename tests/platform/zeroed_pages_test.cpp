@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 constexpr size_t kBytes = 3 * 4096 + 100;  // whole pages and a piece
@@ -56,4 +56,4 @@ TEST(ZeroedPagesTest, ACleanedBufferTakesWritesAgain) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -13,6 +13,8 @@
 #include "apps/launcher.h"
 #include "platform/machine.h"
 
+using namespace dravik13;
+
 namespace {
 
 using platform::Cpu;

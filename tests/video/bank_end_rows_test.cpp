@@ -13,7 +13,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 using Pixel = std::pair<int, int>;
@@ -276,4 +276,4 @@ TEST_F(EmsBankEndTest, BoxesOutlinesAndSpritesInWholeAndBrokenFrames) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

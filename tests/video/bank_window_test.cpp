@@ -4,7 +4,7 @@
 
 #include "video/bank_window.h"
 
-namespace video {
+namespace dravik13::video {
 namespace {
 
 // Every length, short and long: byte i is byte i mod 4 of the pattern, and
@@ -20,4 +20,4 @@ TEST(FillPatternTest, RepeatsTheFourBytesForEveryLength) {
 }
 
 }  // namespace
-}  // namespace video
+}  // namespace dravik13::video

@@ -16,7 +16,7 @@
 #include "video/firmware_requests.h"
 #include "video/library.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 
 using PixelSet = std::set<std::pair<int, int>>;
 
@@ -105,4 +105,4 @@ class CardTest : public ::testing::Test {
   std::vector<Made> made;
 };
 
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

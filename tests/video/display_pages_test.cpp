@@ -5,7 +5,7 @@
 
 #include "tests/video/card_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 // 640 by 480 with 8 bits: page n starts at line 480n of video memory.
@@ -312,4 +312,4 @@ TEST_F(DisplayPagesTest, ALineLengthTheCardRefusesChangesNothing) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

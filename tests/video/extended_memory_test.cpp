@@ -2,7 +2,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 class ExtendedMemoryTest : public VideoTest {
@@ -172,4 +172,4 @@ TEST_F(ExtendedMemoryTest, ScreenToXmsAndBackRestoresTheRectangleAtEveryEdge) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

@@ -5,7 +5,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 using FillsTest = VideoTest;
@@ -174,4 +174,4 @@ TEST_F(FillsTest, ClearScreenFillsOnlyTheDrawnPage) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

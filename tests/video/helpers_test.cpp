@@ -5,7 +5,7 @@
 #include "tests/video/card_fixture.h"
 #include "video/far_block.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 class HelpersTest : public CardTest {};
@@ -89,4 +89,4 @@ TEST_F(HelpersTest, SixteenBitPackingFillsEachField) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

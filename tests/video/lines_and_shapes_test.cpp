@@ -8,7 +8,7 @@
 
 #include "tests/video/card_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 using LinesTest = CardTest;
@@ -507,4 +507,4 @@ TEST_F(TexturedTest, TextureReadsStayInsideTheirSegment) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

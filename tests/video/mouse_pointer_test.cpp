@@ -2,7 +2,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 // The arrow as drawn: B black, W white, dot transparent.
@@ -175,4 +175,4 @@ TEST_F(MousePointerTest, SetPointerShapeReplacesTheImage) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

@@ -6,7 +6,7 @@
 #include "video/firmware_requests.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 namespace {
 
 // The card numbers its 32-bit modes itself: found as a program would, by asking.
@@ -79,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, RealCardTest,
                                            RealCardCase{0, 3, 1, false}));
 
 }  // namespace
-}  // namespace video
+}  // namespace dravik13::video

@@ -23,7 +23,7 @@
 #include "video/firmware_requests.h"
 #include "video/library.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 // The benchmarks' random numbers, with the ranges the cases need.
@@ -436,4 +436,4 @@ TEST(ReferencePathsTest, FastPathsDrawAndAskAsTheReferenceVersionsDo) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

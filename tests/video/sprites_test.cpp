@@ -2,7 +2,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 class SpritesTest : public VideoTest {
@@ -340,4 +340,4 @@ TEST_F(EmsImageTest, ClippingOfTheImageAndTheScreen) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "video/library.h"
 
-namespace video {
+namespace dravik13::video {
 namespace {
 
 TEST(SurfaceStateTest, StartsWithTheDocumentedValues) {
@@ -39,4 +39,4 @@ TEST(SurfaceStateTest, ALibraryOnAFreshMachineHoldsTheStartValues) {
 }
 
 }  // namespace
-}  // namespace video
+}  // namespace dravik13::video

@@ -6,7 +6,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 using SurfaceTest = VideoTest;
@@ -329,4 +329,4 @@ TEST_F(EmsSurfaceTest, WithoutAnEmsDriverTheScreenStaysCurrent) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

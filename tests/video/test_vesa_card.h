@@ -12,7 +12,7 @@
 
 #include "platform/machine.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 
 struct TestMode {
   uint16_t number;
@@ -143,4 +143,4 @@ class TestVesaCard {
   uint16_t windowA_ = 0;
 };
 
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

@@ -2,7 +2,7 @@
 
 #include "tests/video/video_fixture.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 namespace {
 
 class TextTest : public VideoTest {
@@ -224,4 +224,4 @@ TEST_F(TextTest, TextAcrossABankEndMatchesTextInOneBank) {
 }
 
 }  // namespace
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

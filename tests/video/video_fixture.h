@@ -14,7 +14,7 @@
 #include "tests/video/test_vesa_card.h"
 #include "video/library.h"
 
-namespace video::testing {
+namespace dravik13::video::testing {
 
 // One request of a driver, as the library made it.
 struct Request {
@@ -107,4 +107,4 @@ class VideoTest : public ::testing::Test {
   std::vector<Request> requests;
 };
 
-}  // namespace video::testing
+}  // namespace dravik13::video::testing

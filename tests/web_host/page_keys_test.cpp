@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::web {
+namespace dravik13::platform::web {
 namespace {
 
 struct PageKeyCase {
@@ -60,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageKeys, testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace platform::web
+}  // namespace dravik13::platform::web

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 using namespace std::chrono_literals;
@@ -105,4 +105,4 @@ TEST_F(FramePacerTest, WhileInputComesAnUnchangedScreenIsStillLookedAtEveryFrame
 }
 
 }  // namespace
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 // Every step waiting, as the lines of a script.
@@ -62,4 +62,4 @@ TEST(InputQueueTest, AProgramThatStoppedLookingKeepsOnlyTheNewestSteps) {
 }
 
 }  // namespace
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

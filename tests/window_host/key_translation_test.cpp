@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 struct KeyCase {
@@ -86,6 +86,29 @@ TEST(PcScanCode, MainBlockKeys) {
   EXPECT_EQ(PcScanCode(SDL_SCANCODE_APPLICATION), 0);  // no such key on the PC keyboard
 }
 
+TEST(PcMakeCode, GivesWhatTheKeyboardControllerSendsForHeldKeys) {
+  struct Case {
+    SDL_Keycode key;
+    SDL_Scancode where;
+    uint8_t make;
+  };
+  const Case cases[] = {
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 0x4B},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0x4D},
+      {SDLK_UP, SDL_SCANCODE_UP, 0x48},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 0x39},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x01},
+      {SDLK_a, SDL_SCANCODE_A, 0x1E},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0x2A},
+      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0x1D},
+      {SDLK_F11, SDL_SCANCODE_F11, 0x57},
+      {SDLK_F1, SDL_SCANCODE_F1, 0x3B},
+      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0x00},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PcMakeCode(c.key, c.where), c.make) << SDL_GetKeyName(c.key);
+}
+
 TEST(KeysFromText, CharactersInCodePage437) {
   using Keys = std::vector<PcKey>;
   EXPECT_EQ(KeysFromText("q", 0x10), (Keys{{'q', 0x10}}));
@@ -103,4 +126,4 @@ TEST(KeysFromText, CharactersInCodePage437) {
 }
 
 }  // namespace
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 TEST(FittingScale, LargestWholeFactorThatFitsBothWays) {
@@ -107,4 +107,4 @@ TEST(PicturePixelAt, MapsBackThroughScaleAndBarsAndClamps) {
 }
 
 }  // namespace
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

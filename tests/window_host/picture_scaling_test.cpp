@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 // A 3 x 2 picture whose pixels are all different.
@@ -58,4 +58,4 @@ TEST(PictureScalingTest, ChangedRowsSpanTheFirstToTheLastDifference) {
 }
 
 }  // namespace
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

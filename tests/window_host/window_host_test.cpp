@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 struct Key {
@@ -209,4 +209,4 @@ TEST_F(WindowHostTest, ARecordedSessionIsTheScriptOfItsSteps) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -24,6 +24,8 @@
 
 #include "platform/video_card/code_page_437.h"
 
+using namespace dravik13;
+
 namespace {
 
 // PSF1: two magic bytes, a mode byte, the glyph height; then 256 (or 512 with
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Made by make_firmware_fonts from the console fonts; do not edit.\n"
          "#include \"platform/video_card/firmware_fonts.h\"\n\n"
-         "namespace platform::firmware_fonts {\n\n";
+         "namespace dravik13::platform::firmware_fonts {\n\n";
   for (int i = 0; i < 3; ++i) {
     std::vector<PsfFont> fonts;
     for (const std::string& path : SplitList(argv[2 + i])) {
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
     }
     EmitTable(out, names[i], CodePageGlyphs(fonts, heights[i]));
   }
-  out << "}  // namespace platform::firmware_fonts\n";
+  out << "}  // namespace dravik13::platform::firmware_fonts\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << out.str();
   return file.good() ? 0 : 1;

@@ -7,7 +7,7 @@
 #include "platform/program_end.h"
 #include "platform/video_card/display.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 HeadlessHost::HeadlessHost(Script script, std::ostream& diagnostics)
     : script_(std::move(script)), diagnostics_(diagnostics) {}
@@ -66,4 +66,4 @@ void HeadlessHost::Fail(const std::string& message) {
   throw ProgramEnd(kExitHost);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

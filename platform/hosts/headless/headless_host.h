@@ -7,7 +7,7 @@
 #include "platform/hosts/headless/script.h"
 #include "platform/hosts/step_delivery.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // Drives the machine from a script, with time counted in keyboard polls so that
 // every run is repeatable.
@@ -48,4 +48,4 @@ class HeadlessHost : public Host {
   uint32_t idlePolls_ = 0;  // polls since the script ran out
 };
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -6,7 +6,7 @@
 
 #include "platform/host_files.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using Kind = ScriptStep::Kind;
@@ -51,6 +51,15 @@ std::optional<Number> ParseNumber(std::string_view word, int base = 10) {
   return value;
 }
 
+// The modifier keys, which go down and up without typing anything.
+struct ModifierKey {
+  std::string_view name;
+  uint8_t makeCode;
+  uint8_t shiftFlag;
+};
+constexpr ModifierKey kModifierKeys[] = {
+    {"shift", 0x2A, 0x02}, {"ctrl", 0x1D, 0x04}, {"alt", 0x38, 0x08}};
+
 // Parses one line into `steps`; gives the error message for a bad line.
 class LineParser {
  public:
@@ -59,6 +68,8 @@ class LineParser {
   std::optional<std::string> Parse(std::string_view command, std::string_view rest) {
     if (command == "type") return Type(rest);
     if (command == "key") return Key(rest);
+    if (command == "down") return Held(Kind::KeyDown, rest);
+    if (command == "up") return Held(Kind::KeyUp, rest);
     if (command == "move") return Move(rest);
     if (command == "press") return Button(Kind::Press, rest);
     if (command == "release") return Button(Kind::Release, rest);
@@ -67,7 +78,8 @@ class LineParser {
     if (command == "quit") return Quit(rest);
     if (command == "screenshot") return Screenshot(rest);
     return "unknown command '" + std::string(command) +
-           "' (expected type, key, keycode, move, press, release, wait, quit or screenshot)";
+           "' (expected type, key, keycode, down, up, move, press, release, wait, quit or "
+           "screenshot)";
   }
 
  private:
@@ -146,6 +158,35 @@ class LineParser {
       }
     }
     return held;
+  }
+
+  // The keyboard's make code of a key the BIOS gives another code: F11, F12.
+  static uint8_t MakeCodeOf(KeyCode key) {
+    if (key.scan == 0x85) return 0x57;
+    if (key.scan == 0x86) return 0x58;
+    return key.scan;
+  }
+
+  std::optional<std::string> Held(Kind kind, std::string_view rest) {
+    const char* command = kind == Kind::KeyDown ? "down" : "up";
+    std::string_view name = NextWord(rest);
+    if (name.empty()) return std::string(command) + " needs a key name";
+    if (!rest.empty())
+      return std::string(command) + " takes one name, found extra '" + std::string(rest) + "'";
+    for (const ModifierKey& modifier : kModifierKeys) {
+      if (name.size() == modifier.name.size() && StartsWithNoCase(name, modifier.name)) {
+        ScriptStep& step = Add(kind);
+        step.makeCode = modifier.makeCode;
+        step.shiftFlags = modifier.shiftFlag;
+        return std::nullopt;
+      }
+    }
+    const std::optional<KeyCode> key = KeyWithModifiers(name, {});
+    if (!key) return "unknown key '" + std::string(name) + "'";
+    ScriptStep& step = Add(kind);
+    step.key = *key;
+    step.makeCode = MakeCodeOf(*key);
+    return std::nullopt;
   }
 
   std::optional<std::string> Key(std::string_view rest) {
@@ -290,6 +331,16 @@ std::string Hex(uint8_t byte) {
 
 const char* ButtonName(uint16_t button) { return button == 2 ? "right" : "left"; }
 
+// "down left", "up shift": a held key by the name its line gave it.
+std::string HeldKeyLine(const ScriptStep& step) {
+  const std::string command = step.kind == Kind::KeyDown ? "down " : "up ";
+  for (const ModifierKey& modifier : kModifierKeys)
+    if (step.shiftFlags == modifier.shiftFlag) return command + std::string(modifier.name);
+  std::optional<std::string> line = NamedKeyLine(step.key, 0);
+  if (line && line->rfind("key ", 0) == 0) return command + line->substr(4);
+  return "wait 0";
+}
+
 }  // namespace
 
 std::string FormatScriptStep(const ScriptStep& step) {
@@ -310,6 +361,9 @@ std::string FormatScriptStep(const ScriptStep& step) {
       return "quit";
     case Kind::Screenshot:
       return "screenshot " + step.file;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      return HeldKeyLine(step);
   }
   return {};
 }
@@ -329,4 +383,4 @@ std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream
   return std::move(parsed.script);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -10,7 +10,7 @@
 
 #include "platform/hosts/key_codes.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // A headless script: what the user does, one step per keyboard poll.
 //
@@ -23,6 +23,11 @@ namespace platform {
 //                     scan code S and the shift flags F held with it, each a
 //                     hexadecimal byte (for keys no name gives, as a
 //                     desktop's layout types them)
+//   down NAME         a key goes down and stays down: its make code reaches port
+//                     60h and interrupt 9, and it types once (a key named as
+//                     for `key`, without modifiers; or shift, ctrl, alt,
+//                     which only go down)
+//   up NAME           the key goes up: its break code
 //   move X Y          the mouse moves to screen pixel (X, Y)
 //   press left|right, release left|right
 //   wait N            N polls pass with no input
@@ -33,11 +38,13 @@ namespace platform {
 // A '#' at the start of a line or after a blank begins a comment; blank lines
 // are skipped. `type` is expanded here into one Key step per character.
 struct ScriptStep {
-  enum class Kind { Key, Move, Press, Release, Wait, Quit, Screenshot };
+  enum class Kind { Key, Move, Press, Release, Wait, Quit, Screenshot, KeyDown, KeyUp };
   Kind kind = Kind::Wait;
   int line = 0;            // where it was written, for messages
   KeyCode key;             // Key
   uint8_t shiftFlags = 0;  // Key: the modifiers held with it, as the BIOS flags them
+                           // KeyDown, KeyUp: the modifier the key is (0: none)
+  uint8_t makeCode = 0;    // KeyDown, KeyUp: what the keyboard controller sends
   int x = 0, y = 0;        // Move
   uint16_t button = 0;     // Press, Release: 1 left, 2 right (the driver's button bits)
   uint32_t polls = 0;      // Wait
@@ -78,4 +85,4 @@ constexpr size_t kLargestScript = size_t(1) << 20;
 // line there.
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::ostream& diagnostics);
 
-}  // namespace platform
+}  // namespace dravik13::platform

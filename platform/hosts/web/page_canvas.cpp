@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+using namespace dravik13;
+
 // The page's drawing call: the canvas takes the size and the RGBA bytes, and
 // the page hears of the frame (for its scale and its first-frame time).
 // (JavaScript inside, which C++ formatting would break.)
@@ -18,7 +20,7 @@ EM_JS(void, d13_draw_canvas, (const uint8_t* rgba, int width, int height), {
 });
 // clang-format on
 
-namespace platform::web {
+namespace dravik13::platform::web {
 
 bool PageCanvas::Show(const Frame& frame) {
   if (frame.width == shown_.width && frame.height == shown_.height && frame.pixels == shown_.pixels)
@@ -36,4 +38,4 @@ bool PageCanvas::Show(const Frame& frame) {
   return true;
 }
 
-}  // namespace platform::web
+}  // namespace dravik13::platform::web

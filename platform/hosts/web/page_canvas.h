@@ -5,7 +5,7 @@
 
 #include "platform/video_card/display.h"
 
-namespace platform::web {
+namespace dravik13::platform::web {
 
 // The page's <canvas id="screen">: it takes a frame's size and pixels, and
 // the page scales it by whole steps to fit (page.js).
@@ -19,4 +19,4 @@ class PageCanvas {
   std::vector<uint8_t> rgba_;  // the frame as the canvas takes it: R, G, B, A bytes
 };
 
-}  // namespace platform::web
+}  // namespace dravik13::platform::web

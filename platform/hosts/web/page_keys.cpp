@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace platform::web {
+namespace dravik13::platform::web {
 namespace {
 
 // DOM key values against the names the PC keyboard table uses.
@@ -34,4 +34,4 @@ std::optional<KeyCode> PcKeyForPageKey(std::string_view key, Modifiers held) {
   return KeyWithModifiers(key, held);
 }
 
-}  // namespace platform::web
+}  // namespace dravik13::platform::web

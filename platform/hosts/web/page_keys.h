@@ -5,7 +5,7 @@
 
 #include "platform/hosts/key_codes.h"
 
-namespace platform::web {
+namespace dravik13::platform::web {
 
 // The PC key for a page's key press: `key` is the DOM event's key value ("a",
 // "A", "Enter", "ArrowUp", "F5", " "), `held` the modifiers it came with.
@@ -15,4 +15,4 @@ namespace platform::web {
 // for (Shift alone, a dead key, Ctrl+Alt+A).
 std::optional<KeyCode> PcKeyForPageKey(std::string_view key, Modifiers held);
 
-}  // namespace platform::web
+}  // namespace dravik13::platform::web

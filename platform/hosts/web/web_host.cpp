@@ -19,6 +19,8 @@
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
 
+using namespace dravik13;
+
 // Where a page position falls on the canvas, in canvas pixels (clamped to it).
 // (JavaScript inside, which C++ formatting would break.)
 // clang-format off
@@ -42,7 +44,7 @@ EM_JS(void, d13_program_ended, (int status), {
 });
 // clang-format on
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using window::FramePacer;
@@ -203,4 +205,4 @@ class WebHost final : public Host {
 
 std::unique_ptr<Host> MakeWebHost() { return std::make_unique<WebHost>(); }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -4,7 +4,7 @@
 
 #include "platform/host.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // The host of a web page: the display on the page's <canvas id="screen">,
 // scaled by whole steps to fit; mouse and keys from the page (the keys only
@@ -15,4 +15,4 @@ namespace platform {
 // the browser's storage).
 std::unique_ptr<Host> MakeWebHost();
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 FrameLog::FrameLog(const char* path) {
   if (path && *path) file_ = std::fopen(path, "a");
@@ -22,4 +22,4 @@ void FrameLog::Presented(const Frame& frame) {
   std::fflush(file_);
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

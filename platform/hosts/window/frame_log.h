@@ -4,7 +4,7 @@
 
 #include "platform/video_card/display.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // One line per presented frame, "microseconds-since-epoch width height", for
 // measuring frame rates and the time to the first frame from outside. Wall
@@ -23,4 +23,4 @@ class FrameLog {
   std::FILE* file_ = nullptr;
 };
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

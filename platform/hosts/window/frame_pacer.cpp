@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 FramePacer::FramePacer(Clock::duration frameInterval, Clock::time_point now)
     : frameInterval_(std::max(frameInterval, Clock::duration(std::chrono::milliseconds(1)))),
@@ -42,4 +42,4 @@ FramePacer::Clock::duration FramePacer::UntilNextPresent(Clock::time_point now) 
   return std::clamp(nextPresent_ - now, Clock::duration::zero(), Clock::duration(kIdleLook));
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // When to present frames and when a poll may rest. Frames go out at the
 // display's rate from whatever polls the program makes; once no input has
@@ -42,4 +42,4 @@ class FramePacer {
   Clock::time_point answerBefore_;  // input waits for its answer until then
 };
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

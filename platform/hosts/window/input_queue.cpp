@@ -1,6 +1,6 @@
 #include "platform/hosts/window/input_queue.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 using Kind = ScriptStep::Kind;
 
@@ -39,4 +39,4 @@ std::optional<ScriptStep> InputQueue::Next() {
   return step;
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

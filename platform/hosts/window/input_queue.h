@@ -8,7 +8,7 @@
 #include "platform/hosts/headless/script.h"
 #include "platform/hosts/window/picture_placement.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // The desktop's input lined up as the steps a script would give (keys,
 // pointer moves, button changes, quit requests), in the order the user made
@@ -41,4 +41,4 @@ class InputQueue {
   std::optional<Point> pointer_;  // where the pointer is once every waiting step is given
 };
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -6,7 +6,7 @@
 #include "platform/drivers/keyboard.h"
 #include "platform/hosts/key_codes.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 constexpr uint8_t kNumLockOn = 0x20, kCapsLockOn = 0x40;
@@ -112,6 +112,16 @@ uint8_t PcScanCode(SDL_Scancode where) {
   return scan ? *scan : 0;
 }
 
+uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where) {
+  static constexpr std::pair<SDL_Keycode, uint8_t> kMakeOnly[] = {
+      {SDLK_LSHIFT, 0x2A}, {SDLK_RSHIFT, 0x36}, {SDLK_LCTRL, 0x1D},
+      {SDLK_RCTRL, 0x1D},  {SDLK_LALT, 0x38},   {SDLK_RALT, 0x38},
+      {SDLK_F11, 0x57},    {SDLK_F12, 0x58},    {SDLK_CAPSLOCK, 0x3A}};
+  if (const uint8_t* scan = Find(kMakeOnly, key)) return *scan;
+  if (const uint8_t* scan = Find(kExtendedKeys, key)) return *scan;
+  return PcScanCode(where);
+}
+
 std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16_t modifiers) {
   if (const PcKey* control = Find(kControlKeys, key)) return *control;
   if (const uint8_t* scan = Find(kExtendedKeys, key)) return PcKey{0, *scan};
@@ -139,9 +149,9 @@ std::vector<PcKey> KeysFromText(const char* utf8, uint8_t scan) {
   return keys;
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 uint8_t PcShiftFlags(uint16_t modifiers) {
   uint8_t flags = 0;
@@ -154,4 +164,4 @@ uint8_t PcShiftFlags(uint16_t modifiers) {
   return flags;
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // A key as the PC keyboard delivers it: a character and the key's scan code,
 // or for the extended keys ascii 0 and the scan code.
@@ -34,4 +34,9 @@ uint8_t PcShiftFlags(uint16_t modifiers);
 // The PC scan code of a key of the main block, 0 for keys it has not.
 uint8_t PcScanCode(SDL_Scancode where);
 
-}  // namespace platform::window
+// The make code a PC keyboard sends for the key (its break code adds 80h):
+// the main block, the grey keys (as their keypad twins: Left is 4Bh), F1 to
+// F12 and the modifiers; 0 for keys it has not.
+uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where);
+
+}  // namespace dravik13::platform::window

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 int FittingScale(Size picture, Size room) {
   if (picture.width <= 0 || picture.height <= 0) return 1;
@@ -63,4 +63,4 @@ Point PicturePixelAt(Rect placed, Size picture, double x, double y) {
                along(y, placed.y, placed.height, picture.height)};
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

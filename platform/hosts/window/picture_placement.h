@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 struct Size {
   int width = 0;
@@ -58,4 +58,4 @@ Rect PlacePicture(Size picture, Size output);
 // `placed`; points on the bars give the nearest pixel of the edge.
 Point PicturePixelAt(Rect placed, Size picture, double x, double y);
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 // The picture coordinate that output coordinate `at` (from the placed
@@ -61,4 +61,4 @@ void ScalePicture(const Frame& frame, Rect placed, RowSpan outputRows, PixelTarg
   }
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

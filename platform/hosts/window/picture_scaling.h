@@ -7,7 +7,7 @@
 #include "platform/hosts/window/picture_placement.h"
 #include "platform/video_card/display.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // Rows [first, end) of a picture.
 struct RowSpan {
@@ -40,4 +40,4 @@ RowSpan OutputRowsOf(RowSpan rows, int height, Rect placed);
 // smaller output picks the nearest pixels.
 void ScalePicture(const Frame& frame, Rect placed, RowSpan outputRows, PixelTarget target);
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

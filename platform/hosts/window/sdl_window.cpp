@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform::window {
+namespace dravik13::platform::window {
 namespace {
 
 // Until the program sets a mode the window is sized for the text screen.
@@ -276,4 +276,4 @@ std::chrono::steady_clock::duration SdlWindow::RefreshInterval() const {
       std::chrono::duration<double>(1.0 / rate));
 }
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

@@ -12,7 +12,7 @@
 #include "platform/hosts/window/picture_scaling.h"
 #include "platform/video_card/display.h"
 
-namespace platform::window {
+namespace dravik13::platform::window {
 
 // The desktop window and what it shows: the display's frame, enlarged by a
 // whole factor and centred, the desktop's pointer hidden over the picture.
@@ -69,4 +69,4 @@ class SdlWindow {
   bool wasMaximised_ = false;  // and whether the window manager had maximised it
 };
 
-}  // namespace platform::window
+}  // namespace dravik13::platform::window

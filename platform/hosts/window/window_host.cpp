@@ -23,7 +23,7 @@
 #include "platform/quit_signal.h"
 #include "platform/video_card/display.h"
 
-namespace platform {
+namespace dravik13::platform {
 namespace {
 
 using window::FramePacer;
@@ -93,6 +93,9 @@ class WindowHost final : public Host {
   }
 
   void SetTitle(std::string_view title) override { window_.SetTitle(title); }
+  double DisplayRefreshHz() const override {
+    return 1.0 / std::chrono::duration<double>(window_.RefreshInterval()).count();
+  }
 
   void OnProgramEnd(Machine& machine, int) override {
     // A window the user closed goes at once, while the process winds down;
@@ -141,9 +144,11 @@ class WindowHost final : public Host {
         window_.OnWindowEvent(event.window);
         break;
       case SDL_KEYDOWN:
+        SendMakeOrBreak(machine, event.key.keysym, true);
         OnKeyPress(machine, event.key.keysym, event.key.repeat != 0);
         break;
       case SDL_KEYUP:
+        SendMakeOrBreak(machine, event.key.keysym, false);
         machine.keyboard().SetShiftFlags(window::PcShiftFlags(event.key.keysym.mod));
         break;
       case SDL_TEXTINPUT:
@@ -163,6 +168,13 @@ class WindowHost final : public Host {
       default:
         break;
     }
+  }
+
+  // Held keys as the keyboard controller tells them (a held key repeats its
+  // make code, as the keyboard's typematic repeat does).
+  static void SendMakeOrBreak(Machine& machine, const SDL_Keysym& key, bool down) {
+    if (uint8_t make = window::PcMakeCode(key.sym, key.scancode))
+      machine.keyboard().KeyEvent(make, down);
   }
 
   void OnKeyPress(Machine& machine, const SDL_Keysym& key, bool repeated) {
@@ -281,4 +293,4 @@ std::unique_ptr<Host> MakeWindowHost(std::string_view title) {
   return std::make_unique<WindowHost>(title);
 }
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -5,7 +5,7 @@
 
 #include "platform/host.h"
 
-namespace platform {
+namespace dravik13::platform {
 
 // Whether a desktop is there to open a window on (see WindowDisplayNamed
 // for the cheap look at the environment that comes first).
@@ -21,4 +21,4 @@ bool WindowDisplayAvailable();
 // Throws std::runtime_error when no window can be opened or FILE not made.
 std::unique_ptr<Host> MakeWindowHost(std::string_view title);
 
-}  // namespace platform
+}  // namespace dravik13::platform

@@ -17,7 +17,7 @@
 #include "program_run.h"
 #include "screenshot.h"
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 namespace fs = std::filesystem;
@@ -271,4 +271,4 @@ TEST_F(EditorStartTest, TheUsersPicturesFolderAndDravik13HomeAreHonoured) {
 }
 
 }  // namespace
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

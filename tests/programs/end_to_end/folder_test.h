@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 
 // A test that runs its programs in a folder of its own, made empty for it and
 // removed when it passes (kept to look at when it fails).
@@ -28,4 +28,4 @@ class FolderTest : public testing::Test {
   std::filesystem::path folder_;
 };
 
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

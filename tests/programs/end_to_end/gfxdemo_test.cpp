@@ -14,7 +14,7 @@
 #include "program_run.h"
 #include "screenshot.h"
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,4 +172,4 @@ TEST_F(GfxdemoTest, TextComesInTheFirmwareFontsAndTheUserFont) {
 }
 
 }  // namespace
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

@@ -16,7 +16,7 @@
 #include "program_run.h"
 #include "screenshot.h"
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 namespace fs = std::filesystem;
@@ -266,4 +266,4 @@ INSTANTIATE_TEST_SUITE_P(Pictures, GfxviewReaderTest, testing::ValuesIn(ShownFil
                          });
 
 }  // namespace
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

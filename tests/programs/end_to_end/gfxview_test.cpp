@@ -14,7 +14,7 @@
 #include "program_run.h"
 #include "screenshot.h"
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 namespace fs = std::filesystem;
@@ -290,4 +290,4 @@ TEST_F(GfxviewTest, ADumpOnAFullDiskIsToldAsDiskFull) {
 }
 
 }  // namespace
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

@@ -15,7 +15,7 @@
 #include "program_run.h"
 #include "screenshot.h"
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 namespace fs = std::filesystem;
@@ -312,4 +312,4 @@ TEST_F(HeadlessRunTest, TheModeDemoShowsMode13hUntilAKey) {
 }
 
 }  // namespace
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

@@ -16,7 +16,7 @@
 #include "folder_test.h"
 #include "program_run.h"
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 namespace fs = std::filesystem;
@@ -361,4 +361,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& c) { return std::string(c.param.name); });
 
 }  // namespace
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

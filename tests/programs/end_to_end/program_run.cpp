@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+using namespace dravik13;
+
 extern char** environ;
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 namespace {
 
 // The program's state folder (rescue copies, records of scratch files) is the
@@ -80,4 +82,4 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 
 struct RunResult {
   int status = -1;  // the exit status, or -1 when a signal ended the process
@@ -20,4 +20,4 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::map<std::string, std::string>& environment,
                      const std::string& folder, void (*whileRunning)(int pid) = nullptr);
 
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

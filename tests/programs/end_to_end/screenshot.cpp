@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 
 Picture ReadBmp24(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -54,4 +54,4 @@ Picture ReadScreenDump(const std::filesystem::path& file) {
   return picture;
 }
 
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

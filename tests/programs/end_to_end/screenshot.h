@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace end_to_end {
+namespace dravik13::end_to_end {
 
 struct Picture {
   int width = 0, height = 0;
@@ -22,4 +22,4 @@ Picture ReadBmp24(const std::filesystem::path& file);
 // 256-entry colour table.
 Picture ReadScreenDump(const std::filesystem::path& file);
 
-}  // namespace end_to_end
+}  // namespace dravik13::end_to_end

@@ -1,17 +1,18 @@
-#include "apps/picture_drawing.h"
+#include "images/picture_drawing.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "apps/dos_block.h"
 #include "platform/machine.h"
+#include "video/far_block.h"
 #include "video/library.h"
 
-namespace apps {
+namespace dravik13::images {
 namespace {
 
+constexpr uint16_t kDacReadIndex = 0x3C7;
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 constexpr int16_t kEightBits = 0, kFifteenBits = 1, kSixteenBits = 2;
@@ -38,6 +39,33 @@ void SetDacEntry(platform::Machine& machine, uint8_t index, pictures::Rgb colour
   machine.Out(kDacData, colour.blue >> 2);
 }
 
+// The colour table as it stands, each 6-bit component widened to 8 bits.
+std::array<pictures::Rgb, 256> ReadColourTable(platform::Machine& machine) {
+  std::array<pictures::Rgb, 256> table;
+  auto widened = [&] {
+    const uint8_t value = machine.In(kDacData) & 0x3F;
+    return uint8_t(value << 2 | value >> 4);
+  };
+  machine.Out(kDacReadIndex, 0);
+  for (pictures::Rgb& entry : table) {
+    entry.red = widened();
+    entry.green = widened();
+    entry.blue = widened();
+  }
+  return table;
+}
+
+uint8_t NearestEntry(const std::array<pictures::Rgb, 256>& table, pictures::Rgb colour) {
+  int best = 0, bestDistance = 1 << 30;
+  for (int i = 0; i < 256; ++i) {
+    const int dr = table[i].red - colour.red, dg = table[i].green - colour.green,
+              db = table[i].blue - colour.blue;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) best = i, bestDistance = distance;
+  }
+  return uint8_t(best);
+}
+
 void SetCubePalette(platform::Machine& machine) {
   for (int r = 0; r < kCubeLevels; ++r)
     for (int g = 0; g < kCubeLevels; ++g)
@@ -62,8 +90,27 @@ uint32_t Blend(uint32_t over, uint32_t under, uint8_t alpha) {
 // One picture row turned into screen pixels, with whether each is drawn.
 class RowConverter {
  public:
-  RowConverter(video::Library& library, int16_t pixelSizeCode, const pictures::Image& image)
-      : library_(library), pixelSizeCode_(pixelSizeCode), image_(image) {}
+  // Sets the colour table first when `use` says so.
+  RowConverter(platform::Machine& machine, video::Library* library, int16_t pixelSizeCode,
+               const pictures::Image& image, PaletteUse use)
+      : library_(library), pixelSizeCode_(pixelSizeCode), image_(image) {
+    if (pixelSizeCode != kEightBits) return;
+    if (use == PaletteUse::kSetColourTable) {
+      if (image.indexed()) {
+        for (size_t i = 0; i < image.palette.size() && i < 256; ++i)
+          SetDacEntry(machine, uint8_t(i), image.palette[i]);
+      } else {
+        SetCubePalette(machine);
+      }
+    }
+    if (use == PaletteUse::kNearestColours) {
+      table_ = ReadColourTable(machine);
+      for (size_t i = 0; i < image.palette.size() && i < 256; ++i)
+        indexMap_[i] = NearestEntry(*table_, image.palette[i]);
+    } else {
+      for (size_t i = 0; i < 256; ++i) indexMap_[i] = uint8_t(i);
+    }
+  }
 
   // The screen value of pixel (column, row) placed at screen (x, y); nothing
   // when it leaves the screen as it is.
@@ -72,18 +119,21 @@ class RowConverter {
     if (!image_.IsCovered(at)) return std::nullopt;
     if (image_.indexed()) {
       const uint8_t index = image_.indices[at];
-      if (pixelSizeCode_ == kEightBits) return index;
+      if (pixelSizeCode_ == kEightBits) return indexMap_[index];
       const pictures::Rgb colour = image_.palette[index];
       return Packed(uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue);
     }
     const uint8_t* rgba = &image_.rgba[at * 4];
     if (pixelSizeCode_ == kEightBits) {
       if (rgba[3] < 128) return std::nullopt;
+      if (table_) return NearestEntry(*table_, {rgba[0], rgba[1], rgba[2]});
       return CubeIndexOf(rgba[0], rgba[1], rgba[2]);
     }
     if (rgba[3] == 0) return std::nullopt;
     uint32_t colour = uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
-    if (rgba[3] < 255) colour = Blend(colour, Unpacked(library_.GetPixel(x, y)), rgba[3]);
+    // Without a surface to blend over (a sprite), partly transparent is opaque.
+    if (rgba[3] < 255 && library_)
+      colour = Blend(colour, Unpacked(library_->GetPixel(x, y)), rgba[3]);
     return Packed(colour);
   }
 
@@ -103,9 +153,11 @@ class RowConverter {
     return p & 0xFFFFFF;
   }
 
-  video::Library& library_;
+  video::Library* library_;
   const int16_t pixelSizeCode_;
   const pictures::Image& image_;
+  std::array<uint8_t, 256> indexMap_{};
+  std::optional<std::array<pictures::Rgb, 256>> table_;  // kNearestColours
 };
 
 }  // namespace
@@ -131,23 +183,15 @@ uint8_t CubeIndexOf(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void DrawPicture(platform::Machine& machine, video::Library& library, int16_t pixelSizeCode,
-                 const pictures::Image& image, int32_t x, int32_t y) {
-  if (pixelSizeCode == kEightBits) {
-    if (image.indexed()) {
-      for (size_t i = 0; i < image.palette.size() && i < 256; ++i)
-        SetDacEntry(machine, uint8_t(i), image.palette[i]);
-    } else {
-      SetCubePalette(machine);
-    }
-  }
+                 const pictures::Image& image, int32_t x, int32_t y, PaletteUse use) {
+  const RowConverter converter(machine, &library, pixelSizeCode, image, use);
   const video::SurfaceState& surface = library.state();
   const int32_t firstColumn = std::max(0, -x), endColumn = std::min(image.width, surface.width - x);
   const int32_t firstRow = std::max(0, -y), endRow = std::min(image.height, surface.height - y);
   if (firstColumn >= endColumn || firstRow >= endRow) return;
-  DosBlock block(machine, uint32_t(kPiecePixels) * 4);
+  video::FarBlock block(machine, uint32_t(kPiecePixels) * 4);
   if (!block.valid()) return;
   const size_t pixelBytes = surface.bytesPerPixel;
-  const RowConverter converter(library, pixelSizeCode, image);
   std::vector<uint8_t> run;
   for (int32_t row = firstRow; row < endRow; ++row) {
     const int16_t screenY = int16_t(y + row);
@@ -172,4 +216,19 @@ void DrawPicture(platform::Machine& machine, video::Library& library, int16_t pi
   }
 }
 
-}  // namespace apps
+std::vector<uint8_t> SurfacePixels(platform::Machine& machine, int16_t pixelSizeCode,
+                                   const pictures::Image& image, PaletteUse use,
+                                   uint32_t keyValue) {
+  const RowConverter converter(machine, nullptr, pixelSizeCode, image, use);
+  const size_t pixelBytes = pixelSizeCode == kEightBits ? 1 : pixelSizeCode == 3 ? 4 : 2;
+  std::vector<uint8_t> pixels;
+  pixels.reserve(image.pixelCount() * pixelBytes);
+  for (int32_t row = 0; row < image.height; ++row)
+    for (int32_t column = 0; column < image.width; ++column) {
+      const uint32_t pixel = converter.Pixel(column, row, 0, 0).value_or(keyValue);
+      for (size_t i = 0; i < pixelBytes; ++i) pixels.push_back(uint8_t(pixel >> (8 * i)));
+    }
+  return pixels;
+}
+
+}  // namespace dravik13::images
