@@ -115,16 +115,6 @@ wait_for_quiet_screen() {
   fail "the screen never settled"
 }
 
-# Starts openbox on the X server and waits until it manages the desktop.
-start_window_manager() {
-  command -v openbox >/dev/null || skip "openbox is not installed (scripts/setup.sh installs it)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-  wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
-}
-
 focus_window() {
   xdotool mousemove --window "$window" 0 0
   xdotool windowfocus --sync "$window"
