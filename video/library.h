@@ -8,7 +8,6 @@
 #include "platform/registers.h"
 #include "platform/result.h"
 #include "video/bank_window.h"
-#include "video/block_bytes.h"
 #include "video/surface_state.h"
 
 namespace dravik13::platform {
@@ -17,6 +16,7 @@ class Machine;
 
 namespace dravik13::video {
 
+class BlockBytes;
 struct LineWalk;
 
 // The low-level drawing layer: one current surface (the screen through the VESA

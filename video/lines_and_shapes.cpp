@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/library.h"
 
 namespace dravik13::video {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/keyed_pixels.h"
 #include "video/library.h"
 #include "video/memory_driver_requests.h"
