@@ -18,6 +18,7 @@
 #if D13_WEB_HOST
 #include "platform/hosts/web/web_host.h"
 #endif
+#include "platform/drivers/dos.h"
 #include "platform/machine.h"
 #include "platform/picture_history.h"
 #include "platform/program_end.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drivers/dos_names.h"
+#include "platform/drivers/dos_config.h"
 #include "platform/hosts/program_runner.h"
 
 namespace dravik13::apps {

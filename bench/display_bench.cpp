@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
+#include "platform/video_card/video_card.h"
 
 using namespace dravik13;
 

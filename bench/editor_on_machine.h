@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "ems/manager.h"
 #include "gfx/services.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/machine.h"
 #include "video/library.h"
 

@@ -15,6 +15,7 @@
 
 #include "bench/workloads.h"
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 #include "video/library.h"
 
 using namespace dravik13;

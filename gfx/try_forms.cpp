@@ -11,6 +11,7 @@
 #include "gfx/services.h"
 #include "platform/drivers/dos_error.h"
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 #include "video/library.h"
 #include "video/surface_state.h"
 

@@ -3,9 +3,15 @@
 #include <cassert>
 
 #include "platform/drivers/bios_clock.h"
+#include "platform/drivers/dos.h"
+#include "platform/drivers/ems_driver.h"
+#include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
+#include "platform/drivers/xms_driver.h"
 #include "platform/memory_map.h"
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
+#include "platform/video_card/video_card.h"
 
 namespace dravik13::platform {
 

@@ -11,21 +11,27 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/drivers/dos.h"
-#include "platform/drivers/ems_driver.h"
-#include "platform/drivers/keyboard.h"
-#include "platform/drivers/mouse_driver.h"
-#include "platform/drivers/xms_driver.h"
+#include "platform/drivers/dos_config.h"
+#include "platform/drivers/ems_config.h"
+#include "platform/drivers/xms_config.h"
 #include "platform/far_ptr.h"
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/rescue_copies.h"
-#include "platform/video_card/video_card.h"
+#include "platform/video_card/video_card_config.h"
 
 namespace dravik13::platform {
 
+// The devices and drivers are the machine's own: code that talks to one
+// includes its header.
 class BiosClock;
+class Dos;
+class EmsDriver;
+class Keyboard;
+class MouseDriver;
+class VideoCard;
+class XmsDriver;
 
 struct MachineConfig {
   VideoCardConfig video;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
 #include "video/mouse_driver_requests.h"

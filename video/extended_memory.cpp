@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/library.h"
 #include "video/memory_driver_requests.h"
 

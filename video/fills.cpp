@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "video/library.h"
+#include "video/library_rows.h"
 
 namespace dravik13::video {
 
@@ -166,7 +167,7 @@ uint32_t Library::RowsInHeldBank(const HeldBank& held, uint32_t first, uint32_t 
                                  uint16_t row, uint32_t rows) const {
   // A column that wraps round 16 bits may put the last pixel first.
   const uint32_t low = std::min(first, last), high = std::max(first, last);
-  if (!held.window || held.generation != window_.generation() || low >> 16 != held.bank ||
+  if (!held.window || held.generation != window_->generation() || low >> 16 != held.bank ||
       high >> 16 != held.bank || uint32_t(uint16_t(high)) + size > BankWindow::kSize)
     return 0;
   const uint32_t room = (BankWindow::kSize - size - uint16_t(high)) / state_.bytesPerLine + 1;

@@ -1,6 +1,7 @@
 #include "video/library.h"
 
 #include "platform/machine.h"
+#include "video/bank_window.h"
 #include "video/dos_requests.h"
 #include "video/reference_paths.h"
 
@@ -18,7 +19,9 @@ constexpr uint16_t kFallbackRecordSegment = 0x9FC0;
 }  // namespace
 
 Library::Library(platform::Machine& machine)
-    : machine_(machine), referencePaths_(ReferencePathsChosen()), window_(machine.memory()) {
+    : machine_(machine),
+      referencePaths_(ReferencePathsChosen()),
+      window_(std::make_unique<BankWindow>(machine.memory())) {
   records_ = platform::FarPtr{
       dos::AllocateParagraphs(machine_, kRecordParagraphs).value_or(kFallbackRecordSegment), 0};
   mouseHandlerEntry_ = machine_.AddCallback([this](platform::Cpu& cpu) { MouseHandler(cpu); });

@@ -2,13 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
 #include "platform/result.h"
-#include "video/bank_window.h"
-#include "video/block_bytes.h"
 #include "video/surface_state.h"
 
 namespace dravik13::platform {
@@ -17,6 +16,8 @@ class Machine;
 
 namespace dravik13::video {
 
+class BankWindow;
+class BlockBytes;
 struct LineWalk;
 
 // The low-level drawing layer: one current surface (the screen through the VESA
@@ -239,13 +240,7 @@ class Library {
   // The bytes [linear, linear + length) as host memory when they lie in one
   // bank that the window shows directly, else nullptr; either way a range
   // inside one bank has its bank selected.
-  uint8_t* WritableRow(uint32_t linear, uint32_t length) {
-    const uint16_t offset = uint16_t(linear);
-    if (offset + length > BankWindow::kSize) return nullptr;
-    SelectBank(uint16_t(linear >> 16));
-    uint8_t* window = window_.Writable(state_.surfaceSegment);
-    return window ? window + offset : nullptr;
-  }
+  inline uint8_t* WritableRow(uint32_t linear, uint32_t length);
   // One bank of the current surface as host memory, kept across the rows or
   // pixels of one operation. While the bank and the machine's mappings are as
   // they were when it was looked up, a store inside it needs neither a bank
@@ -257,17 +252,7 @@ class Library {
   };
   // WritableRow, answered from held where it can be; held then shows the
   // bank the range lies in, or nothing when the range has no host view.
-  uint8_t* HeldRow(HeldBank& held, uint32_t linear, uint32_t length) {
-    const uint32_t offset = uint16_t(linear);
-    if (linear >> 16 == held.bank && offset + length <= BankWindow::kSize &&
-        held.generation == window_.generation())
-      return held.window + offset;
-    uint8_t* row = WritableRow(linear, length);
-    held.bank = row ? linear >> 16 : ~0u;
-    held.window = row ? row - offset : nullptr;
-    held.generation = window_.generation();
-    return row;
-  }
+  inline uint8_t* HeldRow(HeldBank& held, uint32_t linear, uint32_t length);
   // The addresses of (x, y), (x, y + 1), ... one line apart, held in plain
   // values so that stores into the window need not make them be read again.
   struct DownwardWalk {
@@ -293,13 +278,7 @@ class Library {
   // The first of `count` rows of rowBytes at column x from line y down when
   // they all lie in one bank the window shows directly, that bank selected;
   // else nullptr (the bank selected only if they lie in one).
-  uint8_t* OneBankRows(int16_t x, int16_t y, uint32_t count, uint32_t rowBytes) {
-    if (uint32_t(uint16_t(y + state_.yOrigin)) + count > 0x10000) return nullptr;
-    const uint32_t first = LinearAddress(x, y);
-    const uint64_t end = uint64_t(first) + uint64_t(count - 1) * state_.bytesPerLine + rowBytes;
-    if (first >> 16 != (end - 1) >> 16) return nullptr;
-    return WritableRow(first, uint32_t(end - first));
-  }
+  inline uint8_t* OneBankRows(int16_t x, int16_t y, uint32_t count, uint32_t rowBytes);
   void SelectVesaBank(uint16_t bank);
   void MapEmsBank(uint16_t bank);
   bool DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
@@ -338,25 +317,14 @@ class Library {
   }
   uint32_t UnpackColor(uint32_t stored) const;
 
-  const uint8_t* ReadableRow(uint32_t linear, uint32_t length) {
-    const uint16_t offset = uint16_t(linear);
-    if (offset + length > BankWindow::kSize) return nullptr;
-    SelectBank(uint16_t(linear >> 16));
-    const uint8_t* window = window_.Readable(state_.surfaceSegment);
-    return window ? window + offset : nullptr;
-  }
+  inline const uint8_t* ReadableRow(uint32_t linear, uint32_t length);
 
   // Byte ranges of the current surface by linear address; each selects the
   // banks it touches, in order, and splits only where it crosses a bank end.
   void StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length);
   void LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length);
   void FillBytes(uint32_t linear, uint32_t pattern, uint32_t length);
-  void FillBytes(HeldBank& held, uint32_t linear, uint32_t pattern, uint32_t length) {
-    if (uint8_t* row = HeldRow(held, linear, length))
-      FillPattern(row, pattern, length);
-    else
-      FillBytes(linear, pattern, length);
-  }
+  inline void FillBytes(HeldBank& held, uint32_t linear, uint32_t pattern, uint32_t length);
   // Calls piece(offset, done, count) for each part of the bytes at `linear`
   // that lies in one bank, with that bank selected, in order.
   template <typename Piece>
@@ -457,7 +425,7 @@ class Library {
   platform::Machine& machine_;
   bool referencePaths_;
   SurfaceState state_;
-  BankWindow window_;
+  std::unique_ptr<BankWindow> window_;
   // Conventional memory the firmware and drivers read and write for the
   // library: the two VBE blocks and the XMS move record.
   platform::FarPtr records_{};

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/library.h"
+#include "video/library_rows.h"
 
 namespace dravik13::video {
 
@@ -131,7 +133,7 @@ void Library::PlotOnPath(int32_t x, int32_t y, const uint8_t* value, uint32_t si
   if (bank != cache.bank) {
     SelectBank(uint16_t(bank));
     cache.bank = bank;
-    cache.window = window_.Writable(state_.surfaceSegment);
+    cache.window = window_->Writable(state_.surfaceSegment);
   }
   if (cache.window && offset + size <= BankWindow::kSize) {
     if (size == 1)
@@ -233,7 +235,7 @@ void Library::DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* valu
       if (linear >> 16 != bank) {
         bank = linear >> 16;
         SelectBank(uint16_t(bank));
-        window = window_.Writable(state_.surfaceSegment);
+        window = window_->Writable(state_.surfaceSegment);
       }
       if (window && offset + Size <= BankWindow::kSize) {
         std::memcpy(window + offset, value, Size);

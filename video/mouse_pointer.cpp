@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/library.h"
 #include "video/screen_view.h"
 

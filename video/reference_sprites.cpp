@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "video/block_bytes.h"
 #include "video/library.h"
 
 namespace dravik13::video {

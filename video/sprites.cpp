@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "video/block_bytes.h"
 #include "video/keyed_pixels.h"
 #include "video/library.h"
+#include "video/library_rows.h"
 #include "video/memory_driver_requests.h"
 #include "video/screen_view.h"
 

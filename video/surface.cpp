@@ -5,6 +5,7 @@
 #include "video/firmware_requests.h"
 #include "video/keyed_pixels.h"
 #include "video/library.h"
+#include "video/library_rows.h"
 #include "video/memory_driver_requests.h"
 #include "video/mouse_driver_requests.h"
 
@@ -84,7 +85,7 @@ void Library::StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length
     return;
   }
   ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
-    window_.Store(state_.surfaceSegment, offset, source + done, count);
+    window_->Store(state_.surfaceSegment, offset, source + done, count);
   });
 }
 
@@ -94,7 +95,7 @@ void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) 
     return;
   }
   ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
-    window_.Load(state_.surfaceSegment, offset, destination + done, count);
+    window_->Load(state_.surfaceSegment, offset, destination + done, count);
   });
 }
 
@@ -105,7 +106,7 @@ void Library::FillBytes(uint32_t linear, uint32_t pattern, uint32_t length) {
   }
   // The pattern's phase runs on across the pieces.
   ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
-    window_.Fill(state_.surfaceSegment, offset, pattern, done, count);
+    window_->Fill(state_.surfaceSegment, offset, pattern, done, count);
   });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
+#include "video/library_rows.h"
 
 namespace dravik13::video {
 

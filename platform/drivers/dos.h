@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos_config.h"
 #include "platform/drivers/dos_error.h"
 #include "platform/drivers/dos_faults.h"
 #include "platform/drivers/dos_files.h"
@@ -16,14 +17,6 @@ namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
-
-struct DosConfig {
-  std::filesystem::path currentDirectory = ".";
-  std::filesystem::path driveC;                         // the host folder that is drive C:
-  CurrentDrive currentDrive = CurrentDrive::kConfined;  // how far its names reach
-  std::vector<std::string> arguments;  // the program's arguments, for the command tail
-  DosFaults faults;                    // failures to meet, for tests
-};
 
 // DOS (interrupt 21h): files on the host, memory, vectors, the command tail.
 //

@@ -5,19 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drivers/dos_config.h"
 #include "platform/drivers/dos_error.h"
 #include "platform/far_ptr.h"
 
 namespace dravik13::platform {
 
 class Memory;
-
-// How far a name on the current drive reaches. kConfined: the drive's folder
-// only. kWholeHost: for a program whose every name comes from the host's own
-// command line (a viewer given a path by the shell), a leading separator is
-// the host's root and `..` climbs above the working folder, as the path meant
-// where it was typed.
-enum class CurrentDrive { kConfined, kWholeHost };
 
 // Where a DOS name leads on the host.
 struct HostName {

@@ -6,21 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/drivers/ems_config.h"
 #include "platform/far_ptr.h"
 
 namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
-
-struct EmsConfig {
-  bool installed = true;
-  uint16_t totalPages = 512;  // 16 KB each: 8 MB
-  // Mappable pages besides the four of the page frame, by segment (a multiple of
-  // 400h above A000h, outside the frame), e.g. kExtraEmsPages and kExtraEmsPages + 400h.
-  // They get physical page numbers 4, 5, ... in the order given.
-  std::vector<uint16_t> extraMappableSegments;
-};
 
 // The status byte the driver returns in AH, with the standard's numbers.
 enum class EmsStatus : uint8_t {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/drivers/xms_config.h"
 #include "platform/drivers/xms_move_record.h"
 #include "platform/far_ptr.h"
 
@@ -11,12 +12,6 @@ namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
-
-struct XmsConfig {
-  bool installed = true;
-  uint32_t totalKb = 16 * 1024;
-  uint16_t handleCount = 32;
-};
 
 // The error code the driver returns in BL (with AX = 0), with the standard's numbers.
 enum class XmsStatus : uint8_t {

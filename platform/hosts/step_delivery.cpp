@@ -1,5 +1,7 @@
 #include "platform/hosts/step_delivery.h"
 
+#include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/machine.h"
 
 namespace dravik13::platform {

@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/video_card/code_page_437.h"
 #include "platform/video_card/firmware_fonts.h"
+#include "platform/video_card/video_card.h"
 
 namespace dravik13::platform {
 

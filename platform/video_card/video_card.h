@@ -10,24 +10,13 @@
 #include "platform/video_card/dac.h"
 #include "platform/video_card/vbe_blocks.h"
 #include "platform/video_card/vbe_modes.h"
+#include "platform/video_card/video_card_config.h"
 #include "platform/zeroed_pages.h"
 
 namespace dravik13::platform {
 
 class Machine;
 struct Cpu;
-
-struct VideoCardConfig {
-  bool vbe = true;                   // false: a card without VESA BIOS Extensions
-  uint32_t memoryBytes = 16u << 20;  // at least 256 KB is fitted, whatever is asked
-  uint16_t granularityKb = 64;       // a power of two from 1 to 64
-  std::vector<VbeModeSpec> modes = StandardVbeModes();
-  // false: window A reads and writes at A000h; window B answers the window
-  // calls and keeps its position but shows nothing.
-  // true: window A is the write window and window B the read window, both at
-  // A000h, as on adapters with separate read and write banks.
-  bool separateReadWriteWindows = false;
-};
 
 // The VGA/VESA card: video memory, the VBE firmware, the BIOS video services,
 // the text screen, the colour table (DAC) and the status port.

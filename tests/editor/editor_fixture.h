@@ -12,6 +12,8 @@
 #include "editor/editor.h"
 #include "ems/manager.h"
 #include "gfx/services.h"
+#include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "tests/scratch_tag.h"

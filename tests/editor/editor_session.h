@@ -17,6 +17,8 @@
 #include "editor/editor.h"
 #include "ems/manager.h"
 #include "gfx/services.h"
+#include "platform/drivers/dos.h"
+#include "platform/drivers/keyboard.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"

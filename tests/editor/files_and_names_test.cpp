@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "editor_session.h"
 #include "pictures/png_writer.h"
+#include "platform/drivers/mouse_driver.h"
 
 namespace dravik13::editor {
 namespace {

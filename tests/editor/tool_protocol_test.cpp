@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/memory.h"
 #include "tests/editor/editor_fixture.h"
 

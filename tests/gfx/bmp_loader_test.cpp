@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos.h"
+#include "platform/drivers/keyboard.h"
 #include "tests/gfx/picture_fixture.h"
 
 namespace dravik13::gfx_test {

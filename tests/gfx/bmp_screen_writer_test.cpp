@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/drivers/dos.h"
 #include "tests/gfx/services_fixture.h"
 
 namespace dravik13::gfx_test {

@@ -1,4 +1,7 @@
+#include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/memory_map.h"
+#include "platform/video_card/video_card.h"
 #include "tests/gfx/services_fixture.h"
 
 namespace dravik13::gfx_test {

@@ -1,3 +1,4 @@
+#include "platform/drivers/mouse_driver.h"
 #include "tests/gfx/services_fixture.h"
 
 namespace dravik13::gfx_test {

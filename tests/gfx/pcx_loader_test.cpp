@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos.h"
 #include "tests/gfx/picture_fixture.h"
 
 namespace dravik13::gfx_test {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos.h"
+#include "platform/drivers/keyboard.h"
+#include "platform/video_card/video_card.h"
 #include "tests/gfx/services_fixture.h"
 
 namespace dravik13::gfx_test {

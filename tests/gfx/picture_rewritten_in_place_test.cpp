@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/keyboard.h"
+#include "platform/video_card/video_card.h"
 #include "tests/gfx/picture_fixture.h"
 #include "tests/scratch_tag.h"
 

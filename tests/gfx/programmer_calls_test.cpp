@@ -2,6 +2,7 @@
 // temporaries and const strings; and the faults such calls used to meet.
 #include <array>
 
+#include "platform/video_card/video_card.h"
 #include "tests/gfx/services_fixture.h"
 
 namespace dravik13::gfx_test {

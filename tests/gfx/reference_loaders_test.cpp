@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "bench/workloads.h"
+#include "platform/drivers/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/video_card/video_card.h"
 #include "tests/common/request_log.h"
 #include "tests/gfx/services_fixture.h"
 

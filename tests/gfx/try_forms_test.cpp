@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "ems/ems_block.h"
+#include "platform/drivers/dos.h"
+#include "platform/drivers/keyboard.h"
+#include "platform/video_card/video_card.h"
 #include "tests/gfx/picture_fixture.h"
 #include "video/xms_block.h"
 

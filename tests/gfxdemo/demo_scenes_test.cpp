@@ -11,6 +11,7 @@
 #include "ems/manager.h"
 #include "gfx/services.h"
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 #include "video/library.h"
 
 namespace dravik13::gfxdemo {

@@ -37,7 +37,14 @@ for header in dravik13/dravik13.h dravik13/version.h gfx/services.h ems/manager.
   [ -f "$include/$header" ] || fail "$header is not installed"
 done
 for internal in gfx/dos_requests.h gfx/picture_file.h video/screen_view.h \
-  video/firmware_requests.h platform/hosts/headless/script.h apps/command_line.h; do
+  video/firmware_requests.h platform/hosts/headless/script.h apps/command_line.h \
+  video/block_bytes.h video/bank_window.h video/library_rows.h platform/drivers/dos.h \
+  platform/drivers/dos_files.h platform/drivers/dos_memory.h platform/drivers/dos_names.h \
+  platform/drivers/dos_read_ahead.h \
+  platform/drivers/dos_write_behind.h platform/drivers/ems_driver.h platform/drivers/keyboard.h \
+  platform/drivers/mouse_driver.h platform/drivers/xms_driver.h platform/drivers/xms_move_record.h \
+  platform/drivers/bios_clock.h platform/video_card/video_card.h platform/video_card/dac.h \
+  platform/video_card/vbe_blocks.h; do
   [ ! -e "$include/$internal" ] || fail "internal header $internal is installed"
 done
 while IFS= read -r header; do

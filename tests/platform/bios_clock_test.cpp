@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 
 namespace dravik13::platform {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/video_card/video_card.h"
 #include "tests/platform/video_card_fixture.h"
 
 namespace dravik13::platform::testing {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/dos.h"
 #include "tests/platform/dos_fixture.h"
 
 namespace dravik13::platform {

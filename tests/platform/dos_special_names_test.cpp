@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/drivers/dos.h"
 #include "tests/platform/dos_fixture.h"
 
 namespace dravik13::platform {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/drivers/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "tests/scratch_tag.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/video_card/display.h"
+#include "platform/video_card/video_card.h"
 #include "tests/platform/video_card_fixture.h"
 
 namespace dravik13::platform::testing {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/video_card/vbe_blocks.h"
+#include "platform/video_card/video_card.h"
 #include "tests/platform/video_card_fixture.h"
 
 namespace dravik13::platform::testing {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
 

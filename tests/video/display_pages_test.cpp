@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/drivers/mouse_driver.h"
+#include "platform/video_card/video_card.h"
 #include "tests/video/card_fixture.h"
 
 namespace dravik13::video::testing {

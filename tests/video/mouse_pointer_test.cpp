@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/drivers/mouse_driver.h"
 #include "tests/video/video_fixture.h"
 
 namespace dravik13::video::testing {

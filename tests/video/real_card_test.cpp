@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
 

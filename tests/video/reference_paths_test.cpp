@@ -19,6 +19,7 @@
 
 #include "bench/workloads.h"
 #include "platform/machine.h"
+#include "platform/video_card/video_card.h"
 #include "tests/common/request_log.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/drivers/keyboard.h"
 #include "platform/hosts/screenshot_bmp.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/drivers/keyboard.h"
 #include "platform/hosts/script_recorder.h"
 #include "platform/hosts/step_delivery.h"
 #include "platform/hosts/window/frame_log.h"
