@@ -17,8 +17,11 @@
 
 #include "ems/manager.h"
 #include "gfx/services.h"
+#include "platform/drivers/dos.h"
+#include "platform/drivers/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "platform/video_card/video_card.h"
 #include "video/library.h"
 
 namespace dravik13::fuzz {

@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
+#include "platform/video_card/video_card.h"
 
 using namespace dravik13;
 

@@ -10,11 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/drivers/keyboard.h"
 #include "platform/hosts/key_codes.h"
+#include "platform/hosts/step_delivery.h"
 #include "platform/hosts/web/page_canvas.h"
 #include "platform/hosts/web/page_keys.h"
 #include "platform/hosts/window/frame_pacer.h"
-#include "platform/hosts/step_delivery.h"
 #include "platform/hosts/window/input_queue.h"
 #include "platform/machine.h"
 #include "platform/video_card/display.h"
