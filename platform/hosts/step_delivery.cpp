@@ -16,7 +16,21 @@ bool StepDelivery::WaitingForKeyToBeRead(Machine& machine) {
 bool StepDelivery::TakeSignals(Machine& machine) {
   const bool before = machine.QuitRequested();
   quitRequests_.TakeSignals(machine, QuitRequests::Clock::now());
-  return !before && machine.QuitRequested();
+  const bool requested = !before && machine.QuitRequested();
+  if (requested) spacingPolls_ = 0;
+  return requested;
+}
+
+void StepDelivery::Gave(const ScriptStep& step) {
+  const bool button =
+      step.kind == ScriptStep::Kind::Press || step.kind == ScriptStep::Kind::Release;
+  spacingPolls_ = button ? kPollsPerButtonStep - 1 : 0;
+}
+
+bool StepDelivery::SpacingAfterButton() {
+  if (spacingPolls_ == 0) return false;
+  --spacingPolls_;
+  return true;
 }
 
 void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {

@@ -25,8 +25,18 @@ class StepDelivery {
   bool WaitingForKeyToBeRead(Machine& machine);
   void Perform(Machine& machine, const ScriptStep& step);
   // At every poll, before any step: SIGINT and SIGTERM as one quit request.
-  // Gives whether one was made.
+  // Gives whether one was made; a quit request ends any spacing below.
   bool TakeSignals(Machine& machine);
+
+  // A live host's input (window, page) stands each button step for
+  // kPollsPerButtonStep polls: a pass that takes a key polls twice (look,
+  // then take), and a click must never be over within one pass. After a live
+  // host has given `step`, Gave notes it; at each later poll SpacingAfterButton
+  // says whether that poll is still the button step's (and counts it off).
+  static constexpr int kPollsPerButtonStep = 2;
+  void Gave(const ScriptStep& step);
+  bool SpacingAfterButton();
+  bool SpacingPending() const { return spacingPolls_ > 0; }
 
  private:
   QuitRequests quitRequests_;
@@ -34,6 +44,7 @@ class StepDelivery {
   uint8_t heldModifiers_ = 0;  // the shift flags of the modifiers `down` holds
   bool keyUnread_ = false;     // the last key step's key may still be in the buffer
   uint32_t keyWaitPolls_ = 0;  // polls the steps have waited for it
+  int spacingPolls_ = 0;       // polls the last button step still stands for
 };
 
 }  // namespace dravik13::platform

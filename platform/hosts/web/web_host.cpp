@@ -56,9 +56,6 @@ constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 // meanwhile is answered within one.
 constexpr auto kRestSlice = std::chrono::milliseconds(10);
 constexpr uint16_t kLeftButton = 1, kRightButton = 2;
-// A button change stands for this many polls: a pass that takes a key polls
-// twice (look, then take), and a click must never be over within one pass.
-constexpr int kPollsPerButtonStep = 2;
 constexpr const char* kCanvas = "#screen";
 
 // A page's programs start with the file mode mask a login gives (022), not
@@ -151,17 +148,13 @@ class WebHost final : public Host {
 
   void Deliver(Machine& machine) {
     machine.keyboard().SetShiftFlags(shiftFlags_);
-    if (delivery_.TakeSignals(machine) || delivery_.WaitingForKeyToBeRead(machine)) return;
-    if (spacingPolls_ > 0) {
-      --spacingPolls_;
+    if (delivery_.TakeSignals(machine) || delivery_.WaitingForKeyToBeRead(machine) ||
+        delivery_.SpacingAfterButton())
       return;
-    }
     const std::optional<ScriptStep> step = input_.Next();
     if (!step) return;
     delivery_.Perform(machine, *step);
-    const bool button =
-        step->kind == ScriptStep::Kind::Press || step->kind == ScriptStep::Kind::Release;
-    spacingPolls_ = button ? kPollsPerButtonStep - 1 : 0;
+    delivery_.Gave(*step);
   }
 
   void PresentIfDue(Machine& machine) {
@@ -195,7 +188,6 @@ class WebHost final : public Host {
   Frame frame_;
   window::InputQueue input_;
   StepDelivery delivery_;
-  int spacingPolls_ = 0;  // polls the last button step still stands for
   Clock::time_point lastRest_ = Clock::now();
   uint16_t buttons_ = 0;
   uint8_t shiftFlags_ = 0;

@@ -32,7 +32,6 @@ using Clock = FramePacer::Clock;
 
 constexpr int kLargestScale = 32;
 constexpr uint16_t kLeftButton = 1, kRightButton = 2;
-constexpr int kPollsPerButtonStep = 2;
 
 std::optional<int> ScaleFromEnvironment() {
   const char* text = std::getenv("DRAVIK13_SCALE");
@@ -116,7 +115,8 @@ class WindowHost final : public Host {
   // A program waiting for a key rests until input comes or a frame is due;
   // one that only looks rests once it is idle (FramePacer).
   void Poll(Machine& machine, bool waitingForKey) {
-    if (input_.empty() && spacingPolls_ == 0 && (waitingForKey || pacer_.Idle(Clock::now())))
+    if (input_.empty() && !delivery_.SpacingPending() &&
+        (waitingForKey || pacer_.Idle(Clock::now())))
       WaitForEvent(machine, pacer_.UntilNextPresent(Clock::now()));
     TakeEvents(machine);
     DeliverStep(machine);
@@ -215,17 +215,15 @@ class WindowHost final : public Host {
     input_.Key(KeyCode{key.ascii, key.scan}, shiftFlags);
   }
 
-  // One step of the input a poll, as a script gives it. A button change
-  // stands for kPollsPerButtonStep polls: a pass that takes a key polls
-  // twice (look, then take), and a click must never be over within one pass.
+  // One step of the input a poll, as a script gives it (a button step
+  // standing for more than one, see StepDelivery).
   void DeliverStep(Machine& machine) {
     std::optional<ScriptStep> step;
     if (delivery_.TakeSignals(machine)) {
       step.emplace().kind = ScriptStep::Kind::Quit;
     } else if (delivery_.WaitingForKeyToBeRead(machine)) {
       return Record(nullptr, false);
-    } else if (spacingPolls_ > 0) {
-      --spacingPolls_;
+    } else if (delivery_.SpacingAfterButton()) {
       return Record(nullptr, true);
     } else {
       step = input_.Next();
@@ -233,9 +231,7 @@ class WindowHost final : public Host {
       delivery_.Perform(machine, *step);
       pacer_.NoteInput(Clock::now());
     }
-    const bool button =
-        step->kind == ScriptStep::Kind::Press || step->kind == ScriptStep::Kind::Release;
-    spacingPolls_ = button ? kPollsPerButtonStep - 1 : 0;
+    delivery_.Gave(*step);
     Record(&*step, true);
   }
 
@@ -272,7 +268,6 @@ class WindowHost final : public Host {
   bool closeAsked_ = false;  // the window's close button, not a signal
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key press just taken types no text
-  int spacingPolls_ = 0;   // polls still to pass before the next step
 };
 
 }  // namespace
