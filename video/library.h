@@ -105,10 +105,6 @@ class Library {
   // Pixels x1..x2 of row y from / into a plain row of pixels (no header).
   void PutRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
   void GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
-  // GetRow of what the display shows (the page on display, scrolled as the
-  // card shows it), whatever surface or page is being drawn on; y and x are
-  // counted from the display's top-left corner.
-  void GetScreenRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment);
   // The part (x1, y1)..(x2, y2) of an image of (maxX + 1) x (maxY + 1)
   // pixels in the EMS block `handle` to / from the surface at (x, y), a 16 KB
   // page at a time through physical page 0.

@@ -8,7 +8,7 @@ namespace dravik13::video {
 
 // While it lives, the screen is the current surface, whatever surface the
 // program draws on: its saved size and line length, the given origins and
-// sprite key. The pointer, the page flip and GetScreenRow work on what the
+// sprite key. The pointer and the page flip work on what the
 // display shows, never on an EMS surface that happens to be current.
 // The EMS surface's bank stays in the frame meanwhile, so its cache holds.
 class ScreenView {

@@ -9,7 +9,6 @@
 #include "video/library.h"
 #include "video/library_rows.h"
 #include "video/memory_driver_requests.h"
-#include "video/screen_view.h"
 
 namespace dravik13::video {
 
@@ -180,16 +179,6 @@ void Library::PutRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_
 void Library::GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment) {
   BlockBytes destination(machine_.memory(), platform::FarPtr{segment, offset});
   GetRowInto(y, x1, x2, destination);
-}
-
-void Library::GetScreenRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_t segment) {
-  int16_t xOrigin = state_.displayXOrigin, yOrigin = state_.displayYOrigin;
-  if (!((state_.fixedPages >> (uint16_t(state_.displayPage) & 31)) & 1)) {
-    xOrigin = int16_t(xOrigin + state_.scrollX);
-    yOrigin = int16_t(yOrigin + state_.scrollY);
-  }
-  ScreenView screen(state_, xOrigin, yOrigin, state_.spriteKey);
-  GetRow(y, x1, x2, offset, segment);
 }
 
 void Library::PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
