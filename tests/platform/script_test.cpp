@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "release up", "wait", "wait -1", "wait 4294967296", "wait 1.5", "wait 3 4",
                     "screenshot", "screenshot   # no name", "keycode", "keycode 61 1e",
                     "keycode 61 1e 0 0", "keycode 100 1e 00", "keycode 0x61 1e 00",
-                    "keycode g 1e 00", "quit now"));
+                    "keycode g 1e 00", "keycode 61 00 00", "quit now"));
 
 // A step written back as a line reads as the same step: the line given, or
 // the plainest one for the same key and flags.

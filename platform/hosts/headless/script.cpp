@@ -217,6 +217,8 @@ class LineParser {
     for (std::optional<uint8_t>& byte : bytes) byte = ParseNumber<uint8_t>(NextWord(rest), 16);
     if (!bytes[0] || !bytes[1] || !bytes[2] || !rest.empty())
       return "keycode takes three hexadecimal bytes: keycode CHARACTER SCAN FLAGS";
+    // Every key of the keyboard has a scan code; a zero would read as no key.
+    if (*bytes[1] == 0) return "keycode needs a scan code other than 00";
     ScriptStep& step = Add(Kind::Key);
     step.key = KeyCode{*bytes[0], *bytes[1]};
     step.shiftFlags = *bytes[2];
