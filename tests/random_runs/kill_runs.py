@@ -133,18 +133,31 @@ class Run:
                 self.fail("the killed session did not end")
 
     def kill_program(self, process):
-        """SIGKILL to the program itself (under strace, the tracer's child)."""
-        target = process.pid
-        if self.mode == "slow-sync":
-            children = "/proc/%d/task/%d/children" % (process.pid, process.pid)
+        """SIGKILL to the program itself.
+
+        Under strace the program is the tracer's child, which may not have been
+        forked yet at an early moment. Killing strace instead would leave the
+        program running on untraced beside the checks, so wait for the child
+        to appear (or strace to end)."""
+        if self.mode != "slow-sync":
+            self.kill_pid(process.pid)
+            return
+        children = "/proc/%d/task/%d/children" % (process.pid, process.pid)
+        while process.poll() is None:
             try:
                 with open(children) as listing:
                     found = listing.read().split()
-                target = int(found[0]) if found else process.pid
             except OSError:
-                pass
+                found = []
+            if found:
+                self.kill_pid(int(found[0]))
+                return
+            time.sleep(0.0005)
+
+    @staticmethod
+    def kill_pid(pid):
         try:
-            os.kill(target, signal.SIGKILL)
+            os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
 
