@@ -27,6 +27,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 using namespace dravik13;
 

@@ -14,6 +14,7 @@
 
 #include "apps/installed_data.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/program_runner.h"
 #include "platform/hosts/window_module.h"
 #if D13_WEB_HOST
 #include "platform/hosts/web/web_host.h"

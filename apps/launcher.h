@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/drivers/dos_config.h"
-#include "platform/hosts/program_runner.h"
+#include "platform/program.h"
 
 namespace dravik13::apps {
 

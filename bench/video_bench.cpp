@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/video_card/video_card.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 using namespace dravik13;
 

@@ -10,6 +10,7 @@
 #include "platform/program_end.h"
 #include "platform/registers.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::editor {
 

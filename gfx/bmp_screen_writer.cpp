@@ -10,6 +10,7 @@
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx {
 

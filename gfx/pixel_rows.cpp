@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx {
 

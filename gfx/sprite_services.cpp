@@ -6,6 +6,7 @@
 #include "gfx/services.h"
 #include "gfx/sprite_blocks.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx {
 

@@ -8,6 +8,7 @@
 #include "pictures/picture_reader.h"
 #include "video/far_block.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13 {
 

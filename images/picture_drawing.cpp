@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "video/far_block.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::images {
 namespace {

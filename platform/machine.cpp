@@ -8,14 +8,27 @@
 #include "platform/drivers/keyboard.h"
 #include "platform/drivers/mouse_driver.h"
 #include "platform/drivers/xms_driver.h"
+#include "platform/host.h"
 #include "platform/memory_map.h"
 #include "platform/picture_history.h"
 #include "platform/program_end.h"
+#include "platform/rescue_copies.h"
 #include "platform/video_card/video_card.h"
 
 namespace dravik13::platform {
 
 void NullHost::WaitForKey(Machine&) { throw ProgramEnd(kExitHost); }
+
+namespace {
+
+// The host of a machine given none. It keeps nothing, so every such machine
+// can share it.
+Host& NoHost() {
+  static NullHost host;
+  return host;
+}
+
+}  // namespace
 
 namespace {
 
@@ -42,7 +55,7 @@ RegisterRecord RecordFrom(const Cpu& cpu) {
 }  // namespace
 
 Machine::Machine(MachineConfig config, Host* host)
-    : host_(host ? host : &nullHost_),
+    : host_(host ? host : &NoHost()),
       rescueFolder_(config.rescueFolder),
       historyFolder_(config.historyFolder),
       video_(std::make_unique<VideoCard>(config.video)),
@@ -69,7 +82,7 @@ Machine::Machine(MachineConfig config, Host* host)
 Machine::~Machine() = default;
 
 void Machine::SetHost(Host* host) {
-  host_ = host ? host : &nullHost_;
+  host_ = host ? host : &NoHost();
   if (!title_.empty()) host_->SetTitle(title_);
   FollowHostClock();
 }

@@ -15,18 +15,18 @@
 #include "platform/drivers/ems_config.h"
 #include "platform/drivers/xms_config.h"
 #include "platform/far_ptr.h"
-#include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
-#include "platform/rescue_copies.h"
+#include "platform/rescue_copy.h"
 #include "platform/video_card/video_card_config.h"
 
 namespace dravik13::platform {
 
-// The devices and drivers are the machine's own: code that talks to one
-// includes its header.
+// The devices and drivers are the machine's own, and so is the host behind
+// it (host.h): code that talks to one includes its header.
 class BiosClock;
 class Dos;
+class Host;
 class EmsDriver;
 class Keyboard;
 class MouseDriver;
@@ -113,7 +113,7 @@ class Machine {
 
   // The last way to keep a user's work when a program cannot write its own
   // file: a new file in the host's folder for rescue copies, outside DOS's
-  // drives (see rescue_copies.h), named `stem` and the date and time.
+  // drives (rescue_copies.h), named `stem` and the date and time.
   RescueCopy KeepRescueCopy(std::string_view stem, std::string_view extension,
                             std::string_view bytes) const;
   // A picture the program is about to replace in its working folder, kept
@@ -130,7 +130,6 @@ class Machine {
 
  private:
   Memory memory_;
-  NullHost nullHost_;
   Host* host_;
   std::unordered_map<uint32_t, Service> services_;  // by linear entry address
   struct VectorCache {

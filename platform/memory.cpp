@@ -3,11 +3,15 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/zeroed_pages.h"
+
 namespace dravik13::platform {
 
-Memory::Memory() : ram_(kSize) {
+Memory::Memory() : pages_(std::make_unique<ZeroedPages>(kSize)), ram_(pages_->data()) {
   for (unsigned slot = 0; slot < kSlotCount; ++slot) MapRam(slot);
 }
+
+Memory::~Memory() = default;
 
 uint8_t Memory::ReadLinear8(uint32_t linear) const {
   linear &= kSize - 1;
@@ -106,13 +110,11 @@ uint8_t* Memory::WritableSpan(FarPtr at, uint32_t length) {
 }
 
 void Memory::MapRam(unsigned slot) {
-  uint8_t* base = ram_.data() + size_t(slot) * kSlotSize;
+  uint8_t* base = ram_ + size_t(slot) * kSlotSize;
   MapSlot(slot, base, base);
 }
 
-void Memory::MapRom(unsigned slot) {
-  MapSlot(slot, ram_.data() + size_t(slot) * kSlotSize, nullptr);
-}
+void Memory::MapRom(unsigned slot) { MapSlot(slot, ram_ + size_t(slot) * kSlotSize, nullptr); }
 
 void Memory::Unmap(unsigned slot) { MapSlot(slot, nullptr, nullptr); }
 

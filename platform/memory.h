@@ -4,12 +4,13 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/far_ptr.h"
-#include "platform/zeroed_pages.h"
 
 namespace dravik13::platform {
+
+class ZeroedPages;
 
 // The 1 MB real-mode address space.
 //
@@ -26,6 +27,7 @@ class Memory {
   static constexpr unsigned kSlotCount = kSize / kSlotSize;
 
   Memory();
+  ~Memory();
   Memory(const Memory&) = delete;
   Memory& operator=(const Memory&) = delete;
 
@@ -67,11 +69,11 @@ class Memory {
     slots_[slot] = Slot{read, write};
     ++generation_;
   }
-  void MapRam(unsigned slot);             // back to conventional RAM
-  void MapRom(unsigned slot);             // conventional RAM, read-only
-  void Unmap(unsigned slot);              // open bus
-  uint8_t* Ram() { return ram_.data(); }  // the RAM behind every slot, by linear address
-  const uint8_t* Ram() const { return ram_.data(); }
+  void MapRam(unsigned slot);      // back to conventional RAM
+  void MapRom(unsigned slot);      // conventional RAM, read-only
+  void Unmap(unsigned slot);       // open bus
+  uint8_t* Ram() { return ram_; }  // the RAM behind every slot, by linear address
+  const uint8_t* Ram() const { return ram_; }
   // Counts every change of a slot, so fast paths can tell their pointers are stale.
   uint64_t mappingGeneration() const { return generation_; }
 
@@ -84,7 +86,8 @@ class Memory {
   static Pointer ContiguousSpan(const std::array<Slot, kSlotCount>& slots, Pointer Slot::*which,
                                 uint32_t linear, uint32_t length);
 
-  ZeroedPages ram_;
+  std::unique_ptr<ZeroedPages> pages_;
+  uint8_t* ram_;  // pages_'s bytes
   std::array<Slot, kSlotCount> slots_{};
   uint64_t generation_ = 0;
 };

@@ -2,17 +2,11 @@
 
 #include <ctime>
 #include <filesystem>
-#include <string>
 #include <string_view>
 
-namespace dravik13::platform {
+#include "platform/rescue_copy.h"
 
-// Where a rescue copy went, or why it could not be made.
-struct RescueCopy {
-  std::filesystem::path path;
-  std::string failure;  // "" when the copy was made
-  bool ok() const { return failure.empty(); }
-};
+namespace dravik13::platform {
 
 // Keeps `bytes` in a new file of `folder` (made, with the folders above it,
 // when missing), named `stem`, the local date and time of `when` and

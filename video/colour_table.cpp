@@ -3,6 +3,7 @@
 
 #include "platform/machine.h"
 #include "video/library.h"
+#include "video/library_addressing.h"
 
 namespace dravik13::video {
 
@@ -33,7 +34,7 @@ void Library::SetColorEntry(uint8_t index, DacColor colour) {
 }
 
 Color Library::PackRgb(uint8_t red, uint8_t green, uint8_t blue) {
-  switch (state_.bitsPerPixel) {
+  switch (state().bitsPerPixel) {
     case 15:
       return Color(uint32_t(red >> 3) << 16 | uint32_t(green >> 3) << 8 | uint32_t(blue >> 3));
     case 16:

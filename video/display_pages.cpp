@@ -5,6 +5,7 @@
 #include "video/block_bytes.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
+#include "video/library_addressing.h"
 #include "video/mouse_driver_requests.h"
 #include "video/screen_view.h"
 
@@ -28,9 +29,9 @@ int16_t ScrollPosition(int32_t value) { return int16_t(std::clamp<int32_t>(value
 }  // namespace
 
 void Library::ProgramDisplayStart() {
-  if (PageIsFixed(state_.fixedPages, state_.displayPage)) return;
-  firmware::SetDisplayStart(machine_, uint16_t(state_.scrollX + state_.displayXOrigin),
-                            uint16_t(state_.scrollY + state_.displayYOrigin));
+  if (PageIsFixed(state().fixedPages, state().displayPage)) return;
+  firmware::SetDisplayStart(machine_, uint16_t(state().scrollX + state().displayXOrigin),
+                            uint16_t(state().scrollY + state().displayYOrigin));
 }
 
 void Library::WaitForRetraceStart() {
@@ -46,96 +47,96 @@ void Library::WaitForRetraceStart() {
 }
 
 void Library::SetDisplayStart(int16_t x, int16_t y) {
-  state_.scrollX = ScrollPosition(x);
-  state_.scrollY = ScrollPosition(y);
+  state().scrollX = ScrollPosition(x);
+  state().scrollY = ScrollPosition(y);
   ProgramDisplayStart();
 }
 
 void Library::ScrollDisplayX(int16_t dx) {
-  state_.scrollX = ScrollPosition(int32_t(state_.scrollX) + dx);
+  state().scrollX = ScrollPosition(int32_t(state().scrollX) + dx);
   ProgramDisplayStart();
 }
 
 void Library::ScrollDisplayY(int16_t dy) {
-  state_.scrollY = ScrollPosition(int32_t(state_.scrollY) + dy);
+  state().scrollY = ScrollPosition(int32_t(state().scrollY) + dy);
   ProgramDisplayStart();
 }
 
-void Library::FixPage(int16_t page) { state_.fixedPages |= 1u << (uint16_t(page) & 31); }
+void Library::FixPage(int16_t page) { state().fixedPages |= 1u << (uint16_t(page) & 31); }
 
-void Library::UnfixPage(int16_t page) { state_.fixedPages &= ~(1u << (uint16_t(page) & 31)); }
+void Library::UnfixPage(int16_t page) { state().fixedPages &= ~(1u << (uint16_t(page) & 31)); }
 
 bool Library::PageLinesFit16Bits(int16_t page) const {
   // Every line of the page needs a 16-bit line number, for the display start
   // and for the origins the pixels are addressed from.
-  return page >= 0 && (uint32_t(page) + 1) * state_.savedHeight <= 0x10000;
+  return page >= 0 && (uint32_t(page) + 1) * state().savedHeight <= 0x10000;
 }
 
 bool Library::PageFitsCard(int16_t page) const {
-  if (page < 0 || page > state_.pageCount || !PageLinesFit16Bits(page)) return false;
+  if (page < 0 || page > state().pageCount || !PageLinesFit16Bits(page)) return false;
   if (page == 0) return true;
   const uint32_t memory = GetVideoMemory();
-  const uint64_t pageEnd = uint64_t(page + 1) * state_.savedHeight * state_.savedBytesPerLine;
+  const uint64_t pageEnd = uint64_t(page + 1) * state().savedHeight * state().savedBytesPerLine;
   return memory == 0 || pageEnd <= memory;
 }
 
 void Library::ShowPage(int16_t page) {
-  if (page == state_.displayPage || !PageFitsCard(page)) return;
-  state_.displayPage = page;
-  const bool carried = state_.pointerVisible != 0;
-  const int16_t oldXOrigin = state_.displayXOrigin, oldYOrigin = state_.displayYOrigin;
-  const int16_t pointerX = state_.pointerX, pointerY = state_.pointerY;
-  state_.displayXOrigin = 0;
-  state_.displayYOrigin = int16_t(page * state_.savedHeight);
+  if (page == state().displayPage || !PageFitsCard(page)) return;
+  state().displayPage = page;
+  const bool carried = state().pointerVisible != 0;
+  const int16_t oldXOrigin = state().displayXOrigin, oldYOrigin = state().displayYOrigin;
+  const int16_t pointerX = state().pointerX, pointerY = state().pointerY;
+  state().displayXOrigin = 0;
+  state().displayYOrigin = int16_t(page * state().savedHeight);
   const uint32_t pointerBytes =
-      PointerBlock::kSide * PointerBlock::kSide * std::min<uint32_t>(state_.bytesPerPixel, 4);
+      PointerBlock::kSide * PointerBlock::kSide * std::min<uint32_t>(state().bytesPerPixel, 4);
   if (carried) {
     // The old page's pixels stay in hand until the new page is on display.
-    std::memcpy(state_.pageFlipSave.pixels(), state_.pointerSave.pixels(), pointerBytes);
-    state_.pointerVisible = 0;
+    std::memcpy(state().pageFlipSave.pixels(), state().pointerSave.pixels(), pointerBytes);
+    state().pointerVisible = 0;
     ShowMouse();
   }
-  uint16_t firstPixel = uint16_t(state_.displayXOrigin);
-  uint16_t firstLine = uint16_t(state_.displayYOrigin);
-  if (!PageIsFixed(state_.fixedPages, page)) {
-    firstPixel = uint16_t(firstPixel + state_.scrollX);
-    firstLine = uint16_t(firstLine + state_.scrollY);
+  uint16_t firstPixel = uint16_t(state().displayXOrigin);
+  uint16_t firstLine = uint16_t(state().displayYOrigin);
+  if (!PageIsFixed(state().fixedPages, page)) {
+    firstPixel = uint16_t(firstPixel + state().scrollX);
+    firstLine = uint16_t(firstLine + state().scrollY);
   }
   firmware::SetDisplayStart(machine_, firstPixel, firstLine);
   if (!carried) return;
   // The old page keeps the pointer until the new one is being shown.
   WaitForRetraceStart();
   // Its own origins and no key, for the duration of one put.
-  ScreenView oldPage(state_, oldXOrigin, oldYOrigin, -1);
-  BlockBytes save(state_.pageFlipSave.bytes.data(), uint32_t(state_.pageFlipSave.bytes.size()));
+  ScreenView oldPage(state(), oldXOrigin, oldYOrigin, -1);
+  BlockBytes save(state().pageFlipSave.bytes.data(), uint32_t(state().pageFlipSave.bytes.size()));
   PutSpriteFrom(pointerX, pointerY, save);
 }
 
 void Library::SetLogicalSize(int16_t width, int16_t height) {
-  if (uint16_t(width) != state_.width) {
+  if (uint16_t(width) != state().width) {
     // A length the card refuses leaves its lines, and so the surface, as they were.
     const firmware::ScanLineLength set = firmware::SetScanLineLength(machine_, uint16_t(width));
     if (set.status == firmware::kVbeSuccess) {
-      state_.width = set.pixelsPerLine;
-      state_.bytesPerLine = uint16_t(set.pixelsPerLine * state_.bytesPerPixel);
-      state_.savedBytesPerLine = state_.bytesPerLine;
+      state().width = set.pixelsPerLine;
+      state().bytesPerLine = uint16_t(set.pixelsPerLine * state().bytesPerPixel);
+      state().savedBytesPerLine = state().bytesPerLine;
     }
   }
   const int32_t maximumLines = firmware::GetScanLineLength(machine_).maximumLines;
-  if (int32_t(height) != state_.height) {
+  if (int32_t(height) != state().height) {
     int32_t lines = height;
-    if (lines <= state_.modeHeight)
-      lines = state_.modeHeight;
+    if (lines <= state().modeHeight)
+      lines = state().modeHeight;
     else if (lines > maximumLines)
-      lines = std::max<int32_t>(maximumLines, state_.modeHeight);
-    state_.height = uint16_t(lines);
+      lines = std::max<int32_t>(maximumLines, state().modeHeight);
+    state().height = uint16_t(lines);
   }
-  const int32_t pages = state_.height ? maximumLines / state_.height - 1 : 0;
-  state_.pageCount = uint8_t(std::clamp<int32_t>(pages, 0, UINT8_MAX));
-  state_.savedWidth = state_.width;
-  state_.savedHeight = state_.height;
-  mouse_driver::SetHorizontalRange(machine_, 0, state_.width);
-  mouse_driver::SetVerticalRange(machine_, 0, state_.height);
+  const int32_t pages = state().height ? maximumLines / state().height - 1 : 0;
+  state().pageCount = uint8_t(std::clamp<int32_t>(pages, 0, UINT8_MAX));
+  state().savedWidth = state().width;
+  state().savedHeight = state().height;
+  mouse_driver::SetHorizontalRange(machine_, 0, state().width);
+  mouse_driver::SetVerticalRange(machine_, 0, state().height);
 }
 
 }  // namespace dravik13::video

@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 #include "video/block_bytes.h"
 #include "video/library.h"
+#include "video/library_addressing.h"
 #include "video/memory_driver_requests.h"
 
 namespace dravik13::video {
@@ -65,13 +66,13 @@ ImageClip ClipImage(int16_t x, int16_t y, int16_t maxX, int16_t maxY, const Surf
 
 int16_t Library::DetectXms() {
   if (!memory_driver::XmsInstalled(machine_)) return 0;
-  state_.xmsEntry = memory_driver::GetXmsEntry(machine_);
+  state().xmsEntry = memory_driver::GetXmsEntry(machine_);
   return -1;
 }
 
 bool Library::XmsReady() {
-  if (state_.xmsEntry == platform::FarPtr{}) DetectXms();
-  return !(state_.xmsEntry == platform::FarPtr{});
+  if (state().xmsEntry == platform::FarPtr{}) DetectXms();
+  return !(state().xmsEntry == platform::FarPtr{});
 }
 
 uint16_t Library::XmsAlloc(uint32_t size) {
@@ -82,7 +83,7 @@ uint16_t Library::XmsAlloc(uint32_t size) {
 platform::Result<uint16_t> Library::TryXmsAlloc(uint32_t size) {
   if (!XmsReady()) return platform::Result<uint16_t>::Failure("No extended-memory driver");
   const memory_driver::XmsAnswer answer =
-      memory_driver::XmsAllocateAny(machine_, state_.xmsEntry, (size >> 10) + 1);
+      memory_driver::XmsAllocateAny(machine_, state().xmsEntry, (size >> 10) + 1);
   // A refused allocation leaves DX meaning nothing (some drivers leave the
   // size asked for there), which must not pass for a handle.
   if (answer.ax == 1) return answer.dx;
@@ -93,18 +94,18 @@ platform::Result<uint16_t> Library::TryXmsAlloc(uint32_t size) {
 
 uint16_t Library::XmsFree(uint16_t handle) {
   if (!XmsReady()) return 0;
-  return memory_driver::XmsRelease(machine_, state_.xmsEntry, handle).ax;
+  return memory_driver::XmsRelease(machine_, state().xmsEntry, handle).ax;
 }
 
 uint32_t Library::XmsFreeMemory() {
   if (!XmsReady()) return 0;
-  const uint16_t freeKb = memory_driver::XmsQueryFree(machine_, state_.xmsEntry).dx;
+  const uint16_t freeKb = memory_driver::XmsQueryFree(machine_, state().xmsEntry).dx;
   return uint32_t(freeKb / 64) * 65536;
 }
 
 uint16_t Library::XmsMove() {
   uint8_t record[kXmsMoveRecordBytes];
-  const XmsMoveRecord& move = state_.xmsMove;
+  const XmsMoveRecord& move = state().xmsMove;
   PutDword(record + 0, move.length);
   PutWord(record + 4, move.sourceHandle);
   PutDword(record + 6, move.sourceOffset);
@@ -112,7 +113,7 @@ uint16_t Library::XmsMove() {
   PutDword(record + 12, move.destinationOffset);
   const platform::FarPtr at = records_ + 512;
   machine_.memory().Write(at, record, sizeof record);
-  return memory_driver::XmsMove(machine_, state_.xmsEntry, at).ax;
+  return memory_driver::XmsMove(machine_, state().xmsEntry, at).ax;
 }
 
 // Handle 0 names conventional memory to the driver, its offset a segment and
@@ -120,13 +121,13 @@ uint16_t Library::XmsMove() {
 // interrupt vectors. No move is made with it.
 uint16_t Library::XmsPut(uint16_t handle, uint32_t source, uint32_t length, uint32_t offset) {
   if (handle == 0 || !XmsReady()) return 0;
-  state_.xmsMove = XmsMoveRecord{length, 0, source, handle, offset};
+  state().xmsMove = XmsMoveRecord{length, 0, source, handle, offset};
   return XmsMove();
 }
 
 uint16_t Library::XmsGet(uint16_t handle, uint32_t destination, uint32_t length, uint32_t offset) {
   if (handle == 0 || !XmsReady()) return 0;
-  state_.xmsMove = XmsMoveRecord{length, handle, offset, 0, destination};
+  state().xmsMove = XmsMoveRecord{length, handle, offset, 0, destination};
   return XmsMove();
 }
 
@@ -143,7 +144,7 @@ void Library::ScreenToXms(uint16_t bufferSegment, uint16_t bufferOffset, int16_t
 void Library::XmsImageTransfer(uint16_t bufferSegment, uint16_t bufferOffset, int16_t x, int16_t y,
                                uint16_t handle, int16_t maxX, int16_t maxY, bool toSurface) {
   if (handle == 0 || !XmsReady()) return;
-  const ImageClip clip = ClipImage(x, y, maxX, maxY, state_);
+  const ImageClip clip = ClipImage(x, y, maxX, maxY, state());
   if (!clip.visible) return;
   const uint32_t count = uint32_t(clip.right - clip.left + 1);
   const uint16_t buffer = uint16_t(bufferOffset + clip.skippedBytes);
@@ -154,35 +155,35 @@ void Library::XmsImageTransfer(uint16_t bufferSegment, uint16_t bufferOffset, in
       XmsRowToSurface(linear, handle, blockOffset, count, bufferSegment, buffer);
     else
       SurfaceRowToXms(linear, handle, blockOffset, count, bufferSegment, buffer);
-    linear += state_.bytesPerLine;
+    linear += state().bytesPerLine;
     blockOffset += clip.rowBytes;
   }
 }
 
 void Library::XmsRowToSurface(uint32_t linear, uint16_t handle, uint32_t blockOffset,
                               uint32_t count, uint16_t bufferSegment, uint16_t bufferOffset) {
-  const uint32_t length = count * state_.bytesPerPixel;
+  const uint32_t length = count * state().bytesPerPixel;
   SelectBank(uint16_t(linear >> 16));
   const uint16_t offset = uint16_t(linear);
-  if (state_.spriteKey < 0 && offset + length <= kWindowBytes) {
+  if (state().spriteKey < 0 && offset + length <= kWindowBytes) {
     // Straight from the block into the window.
-    XmsGet(handle, ConventionalAddress(state_.surfaceSegment, offset), length, blockOffset);
+    XmsGet(handle, ConventionalAddress(state().surfaceSegment, offset), length, blockOffset);
     return;
   }
   XmsGet(handle, ConventionalAddress(bufferSegment, bufferOffset), length, blockOffset);
   BlockBytes pixels(machine_.memory(), platform::FarPtr{bufferSegment, bufferOffset});
   if (const uint8_t* source = pixels.Read(0, length))
-    StorePixels(linear, source, count, state_.spriteKey);
+    StorePixels(linear, source, count, state().spriteKey);
 }
 
 void Library::SurfaceRowToXms(uint32_t linear, uint16_t handle, uint32_t blockOffset,
                               uint32_t count, uint16_t bufferSegment, uint16_t bufferOffset) {
-  const uint32_t length = count * state_.bytesPerPixel;
+  const uint32_t length = count * state().bytesPerPixel;
   SelectBank(uint16_t(linear >> 16));
   const uint16_t offset = uint16_t(linear);
   if (offset + length <= kWindowBytes) {
     // Straight from the window into the block.
-    XmsPut(handle, ConventionalAddress(state_.surfaceSegment, offset), length, blockOffset);
+    XmsPut(handle, ConventionalAddress(state().surfaceSegment, offset), length, blockOffset);
     return;
   }
   BlockBytes pixels(machine_.memory(), platform::FarPtr{bufferSegment, bufferOffset});

@@ -60,30 +60,30 @@ void FillPatternRows(uint8_t* row, uint32_t line, uint32_t count, uint32_t patte
 void Library::FillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
   if (referencePaths_) return ReferenceFillSpan(y, x1, x2, colour);
   if (x1 >= x2) std::swap(x1, x2);
-  const int32_t width = state_.width;
+  const int32_t width = state().width;
   int32_t left = x1, right = x2;
   if (right >= width) right = width - 1;
   if (left < 0) left = 0;
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
-  uint32_t length = uint32_t(right - left + 1) << state_.pixelShift;
-  FillBytes(LinearAddress(int16_t(left), y), FillPatternOf(PackColor(colour), state_.bytesPerPixel),
-            length);
+  if (right < 0 || left >= width || uint16_t(y) >= state().height) return;
+  uint32_t length = uint32_t(right - left + 1) << state().pixelShift;
+  FillBytes(LinearAddress(int16_t(left), y),
+            FillPatternOf(PackColor(colour), state().bytesPerPixel), length);
 }
 
 void Library::ClearScreen(Color colour) {
   if (referencePaths_) return ReferenceClearScreen(colour);
   // Rows with no gap between them are one run of bytes, filled bank by bank
   // in the order the rows would be.
-  const uint32_t rowBytes = uint32_t(state_.width) << state_.pixelShift;
-  if (state_.width > 0 && state_.height > 0 && rowBytes == state_.bytesPerLine &&
-      uint32_t(uint16_t(state_.yOrigin)) + state_.height <= 0x10000 && state_.xOrigin == 0) {
-    FillBytes(LinearAddress(0, 0), FillPatternOf(PackColor(colour), state_.bytesPerPixel),
-              rowBytes * state_.height);
+  const uint32_t rowBytes = uint32_t(state().width) << state().pixelShift;
+  if (state().width > 0 && state().height > 0 && rowBytes == state().bytesPerLine &&
+      uint32_t(uint16_t(state().yOrigin)) + state().height <= 0x10000 && state().xOrigin == 0) {
+    FillBytes(LinearAddress(0, 0), FillPatternOf(PackColor(colour), state().bytesPerPixel),
+              rowBytes * state().height);
     return;
   }
   // One row past the end on both axes: the span clipping trims them away.
-  for (int32_t y = 0; y <= state_.height; ++y)
-    FillSpan(int16_t(y), 0, int16_t(state_.width), colour);
+  for (int32_t y = 0; y <= state().height; ++y)
+    FillSpan(int16_t(y), 0, int16_t(state().width), colour);
 }
 
 void Library::FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {
@@ -93,18 +93,18 @@ void Library::FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colo
   // Every row is the same span: clipped, packed and addressed once, then
   // stepped down a line at a time. Rows wholly above or below the surface
   // would each be rejected by the span.
-  const int32_t width = state_.width;
+  const int32_t width = state().width;
   const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
   const int32_t top = std::max<int32_t>(y1, 0);
-  const int32_t bottom = std::min<int32_t>(y2, int32_t(state_.height) - 1);
+  const int32_t bottom = std::min<int32_t>(y2, int32_t(state().height) - 1);
   if (right < 0 || left >= width || top > bottom) return;
-  const uint32_t length = uint32_t(right - left + 1) << state_.pixelShift;
-  const uint32_t pattern = FillPatternOf(PackColor(colour), state_.bytesPerPixel);
+  const uint32_t length = uint32_t(right - left + 1) << state().pixelShift;
+  const uint32_t pattern = FillPatternOf(PackColor(colour), state().bytesPerPixel);
   // Most boxes lie in one bank: one bank selection, as the first row would
   // make it, and no look at the window for the rows after it.
   const uint32_t count = uint32_t(bottom - top + 1);
   if (uint8_t* rows = OneBankRows(int16_t(left), int16_t(top), count, length))
-    return FillPatternRows(rows, state_.bytesPerLine, count, pattern, length);
+    return FillPatternRows(rows, state().bytesPerLine, count, pattern, length);
   FillBoxRows(int16_t(left), int16_t(top), count, pattern, length);
 }
 
@@ -133,7 +133,7 @@ void Library::DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, 
   };
   // Both ends of a row are a fixed distance apart and step down together.
   DownwardWalk lefts = WalkDown(x1, top), rights = WalkDown(x2, top);
-  const uint32_t line = state_.bytesPerLine;
+  const uint32_t line = state().bytesPerLine;
   for (int32_t y = top;;) {
     // The rows from here whose shown ends all lie in the held bank, before
     // the line number wraps, are stored straight through its view.
@@ -170,7 +170,7 @@ uint32_t Library::RowsInHeldBank(const HeldBank& held, uint32_t first, uint32_t 
   if (!held.window || held.generation != window_->generation() || low >> 16 != held.bank ||
       high >> 16 != held.bank || uint32_t(uint16_t(high)) + size > BankWindow::kSize)
     return 0;
-  const uint32_t room = (BankWindow::kSize - size - uint16_t(high)) / state_.bytesPerLine + 1;
+  const uint32_t room = (BankWindow::kSize - size - uint16_t(high)) / state().bytesPerLine + 1;
   return std::min({rows, room, 0x10000u - row});
 }
 
@@ -180,14 +180,14 @@ uint32_t Library::RowsInHeldBank(const HeldBank& held, uint32_t first, uint32_t 
 // makes no difference.
 bool Library::DrawBoxInOneBank(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t value,
                                uint32_t pattern) {
-  const uint32_t size = state_.bytesPerPixel;
-  if (x1 < 0 || y1 < 0 || x2 >= int32_t(state_.width) || y2 >= int32_t(state_.height) ||
+  const uint32_t size = state().bytesPerPixel;
+  if (x1 < 0 || y1 < 0 || x2 >= int32_t(state().width) || y2 >= int32_t(state().height) ||
       y2 - y1 < 2 || (size != 1 && size != 2 && size != 4))
     return false;
   const uint32_t rowBytes = uint32_t(x2 - x1 + 1) * size;
   uint8_t* top = OneBankRows(x1, y1, uint32_t(y2 - y1 + 1), rowBytes);
   if (!top) return false;
-  const uint32_t line = state_.bytesPerLine;
+  const uint32_t line = state().bytesPerLine;
   const uint32_t sides = uint32_t(y2 - y1 - 1);
   FillPatternRows(top, line * (sides + 1), 2, pattern, rowBytes);
   switch (size) {
@@ -209,7 +209,7 @@ void Library::DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colo
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   const uint32_t value = PackColor(colour);
-  const uint32_t pattern = FillPatternOf(value, state_.bytesPerPixel);
+  const uint32_t pattern = FillPatternOf(value, state().bytesPerPixel);
   if (!DrawBoxInOneBank(x1, y1, x2, y2, value, pattern))
     DrawBoxAnywhere(x1, y1, x2, y2, value, pattern);
 }
@@ -218,20 +218,20 @@ void Library::DrawBoxAnywhere(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ui
                               uint32_t pattern) {
   // Top and bottom rows whole, the rows between at their two ends only, no
   // pixel twice, in the order of a walk round the outline.
-  const int32_t width = state_.width, height = state_.height;
+  const int32_t width = state().width, height = state().height;
   const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
   HeldBank held;
   auto edgeRow = [&](int16_t y) {
     if (right < 0 || left >= width || uint16_t(y) >= height) return;
     FillBytes(held, LinearAddress(int16_t(left), y), pattern,
-              uint32_t(right - left + 1) << state_.pixelShift);
+              uint32_t(right - left + 1) << state().pixelShift);
   };
   edgeRow(y1);
   const bool leftShown = uint16_t(x1) < width, rightShown = x2 != x1 && uint16_t(x2) < width;
   const int32_t top = std::max<int32_t>(int32_t(y1) + 1, 0);
   const int32_t bottom = std::min<int32_t>(int32_t(y2) - 1, height - 1);
   if ((leftShown || rightShown) && top <= bottom) {
-    switch (std::min<uint32_t>(state_.bytesPerPixel, 4)) {
+    switch (std::min<uint32_t>(state().bytesPerPixel, 4)) {
       case 1:
         DrawBoxSides<1>(x1, x2, int16_t(top), int16_t(bottom), leftShown, rightShown, value, held);
         break;

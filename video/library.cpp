@@ -3,7 +3,9 @@
 #include "platform/machine.h"
 #include "video/bank_window.h"
 #include "video/dos_requests.h"
+#include "video/library_addressing.h"
 #include "video/reference_paths.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video {
 
@@ -22,6 +24,8 @@ Library::Library(platform::Machine& machine)
     : machine_(machine),
       referencePaths_(ReferencePathsChosen()),
       window_(std::make_unique<BankWindow>(machine.memory())) {
+  static_assert(sizeof(SurfaceState) <= kStateBytes && alignof(SurfaceState) <= 8);
+  new (stateStorage_) SurfaceState();
   records_ = platform::FarPtr{
       dos::AllocateParagraphs(machine_, kRecordParagraphs).value_or(kFallbackRecordSegment), 0};
   mouseHandlerEntry_ = machine_.AddCallback([this](platform::Cpu& cpu) { MouseHandler(cpu); });
@@ -30,6 +34,18 @@ Library::Library(platform::Machine& machine)
 Library::~Library() {
   UnhookKeyEvents();
   machine_.RemoveCallback(mouseHandlerEntry_);
+  state().~SurfaceState();
 }
+
+uint16_t Library::GetBytesPerLine() const { return state().bytesPerLine; }
+uint16_t Library::GetScreenWidth() const { return state().width; }
+uint16_t Library::GetScreenHeight() const { return state().height; }
+uint16_t Library::GetPageCount() const { return state().pageCount; }
+int16_t Library::GetDrawPage() const { return state().drawPage; }
+void Library::SetSpriteKey(int32_t key) { state().spriteKey = key; }
+int16_t Library::MouseX() const { return state().mouseX; }
+int16_t Library::MouseY() const { return state().mouseY; }
+uint16_t Library::MouseButtons() const { return state().mouseButtons; }
+void Library::SetPointerKey(Color colour) { state().pointerKey = colour; }
 
 }  // namespace dravik13::video

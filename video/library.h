@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "platform/far_ptr.h"
 #include "platform/registers.h"
 #include "platform/result.h"
-#include "video/surface_state.h"
+#include "video/color.h"
 
 namespace dravik13::platform {
 class Machine;
@@ -19,6 +20,7 @@ namespace dravik13::video {
 class BankWindow;
 class BlockBytes;
 struct LineWalk;
+struct SurfaceState;
 
 // The low-level drawing layer: one current surface (the screen through the VESA
 // window, or an EMS block through the page frame), fills, sprites and rows, the
@@ -37,8 +39,10 @@ class Library {
   void UseReferencePaths(bool on) { referencePaths_ = on; }
   bool UsesReferencePaths() const { return referencePaths_; }
 
-  SurfaceState& state() { return state_; }
-  const SurfaceState& state() const { return state_; }
+  // The library's record of state, for its own units and tests: defined in
+  // surface_state.h, beside the record.
+  inline SurfaceState& state();
+  inline const SurfaceState& state() const;
   platform::Machine& machine() { return machine_; }
   // The far address the mouse driver is given for MouseHandler; shutting the
   // graphics down asks the driver to call it for no events.
@@ -53,13 +57,13 @@ class Library {
   void InitMode(uint16_t mode);
   // The current surface's bytes per line, width and height in pixels (an EMS
   // surface's own while one is current; the logical screen's otherwise).
-  uint16_t GetBytesPerLine() const { return state_.bytesPerLine; }
-  uint16_t GetScreenWidth() const { return state_.width; }
-  uint16_t GetScreenHeight() const { return state_.height; }
+  uint16_t GetBytesPerLine() const;
+  uint16_t GetScreenWidth() const;
+  uint16_t GetScreenHeight() const;
   // The pages beyond the first that video memory holds: 0 means one page
   // only; pages are numbered 0 to GetPageCount().
-  uint16_t GetPageCount() const { return state_.pageCount; }
-  int16_t GetDrawPage() const { return state_.drawPage; }
+  uint16_t GetPageCount() const;
+  int16_t GetDrawPage() const;
   // Makes the screen current again, drawing on the page (clamped to 0 ..
   // GetPageCount()); a page whose lines would pass line 65535 is refused
   // with no change.
@@ -97,7 +101,7 @@ class Library {
   // The sprite key: a raw stored pixel value that PutSprite, PutRow, the
   // EMS and XMS image draws and the textures leave out; negative (the
   // start) draws every pixel.
-  void SetSpriteKey(int32_t key) { state_.spriteKey = key; }
+  void SetSpriteKey(int32_t key);
   // The rectangle between two corners into a sprite block (header written).
   void GetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t offset, uint16_t segment);
   // The sprite block with its top-left corner at (x, y), clipped and keyed.
@@ -159,16 +163,16 @@ class Library {
   // Called back by the mouse driver: BX buttons, CX x, DX y.
   void MouseHandler(platform::Cpu& cpu);
   // The last event's position and buttons: bit 0 left, bit 1 right.
-  int16_t MouseX() const { return state_.mouseX; }
-  int16_t MouseY() const { return state_.mouseY; }
-  uint16_t MouseButtons() const { return state_.mouseButtons; }
+  int16_t MouseX() const;
+  int16_t MouseY() const;
+  uint16_t MouseButtons() const;
   void ShowMouse();    // draws the pointer at the mouse position; no nesting
   void HideMouse();    // puts back what lay under it; call before drawing there
   void UpdateMouse();  // moves a visible pointer to the mouse position
   // 16 x 16 pixels of the surface's format at segment:offset.
   void SetPointerShape(uint16_t offset, uint16_t segment);
   // The stored value that is transparent in the pointer image (FFh at start).
-  void SetPointerKey(Color colour) { state_.pointerKey = colour; }
+  void SetPointerKey(Color colour);
 
   // --- Text.
   void SelectBiosFont(int16_t font);  // 0: 8x8, 1: 8x16, 2: 8x14
@@ -220,19 +224,9 @@ class Library {
 
  private:
   // Addressing and banks.
-  uint32_t LinearAddress(int16_t x, int16_t y) const {
-    const uint16_t row = uint16_t(y + state_.yOrigin);
-    const uint16_t column = uint16_t(x + state_.xOrigin);
-    return uint32_t(row) * state_.bytesPerLine + uint16_t(column << state_.pixelShift);
-  }
-  void SelectBank(uint16_t bank) {
-    // The caches answer most calls here, without a firmware or driver request.
-    if (state_.surfaceSegment == kScreenSegment) {
-      if (uint16_t(bank << state_.windowShift) != state_.currentWindow) SelectVesaBank(bank);
-    } else if (bank != state_.emsBank) {
-      MapEmsBank(bank);
-    }
-  }
+  inline uint32_t LinearAddress(int16_t x, int16_t y) const;
+  // The caches answer most calls here, without a firmware or driver request.
+  inline void SelectBank(uint16_t bank);
   // The bytes [linear, linear + length) as host memory when they lie in one
   // bank that the window shows directly, else nullptr; either way a range
   // inside one bank has its bank selected.
@@ -266,11 +260,7 @@ class Library {
       row = uint16_t(row + count);
     }
   };
-  DownwardWalk WalkDown(int16_t x, int16_t y) const {
-    const uint32_t columnBytes = uint16_t(uint16_t(x + state_.xOrigin) << state_.pixelShift);
-    return DownwardWalk{LinearAddress(x, y), columnBytes, state_.bytesPerLine,
-                        uint16_t(y + state_.yOrigin)};
-  }
+  inline DownwardWalk WalkDown(int16_t x, int16_t y) const;
   // The first of `count` rows of rowBytes at column x from line y down when
   // they all lie in one bank the window shows directly, that bank selected;
   // else nullptr (the bank selected only if they lie in one).
@@ -294,23 +284,8 @@ class Library {
   template <uint32_t Size>
   void DrawBoxSides(int16_t x1, int16_t x2, int16_t top, int16_t bottom, bool leftShown,
                     bool rightShown, uint32_t value, HeldBank& held);
-  bool InsideSurface(int16_t x, int16_t y) const {
-    return uint16_t(x) < state_.width && uint16_t(y) < state_.height;
-  }
-  uint32_t PackColor(Color colour) const {
-    const uint32_t c = uint32_t(colour);
-    const uint32_t red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-    switch (state_.bitsPerPixel) {
-      case 8:
-        return c & 0xFF;
-      case 15:
-        return (red & 0x3F) << 10 | (green & 0x1F) << 5 | (blue & 0x1F);
-      case 16:
-        return (red & 0x1F) << 11 | (green & 0x3F) << 5 | (blue & 0x1F);
-      default:
-        return c;
-    }
-  }
+  inline bool InsideSurface(int16_t x, int16_t y) const;
+  inline uint32_t PackColor(Color colour) const;
   uint32_t UnpackColor(uint32_t stored) const;
 
   inline const uint8_t* ReadableRow(uint32_t linear, uint32_t length);
@@ -420,7 +395,11 @@ class Library {
 
   platform::Machine& machine_;
   bool referencePaths_;
-  SurfaceState state_;
+  // The record of state lives in the object itself while its type stays in
+  // the library's own header: the fast paths reach its fields at a fixed
+  // offset from `this`, as they would a member's.
+  static constexpr size_t kStateBytes = 4096;
+  alignas(8) std::byte stateStorage_[kStateBytes];
   std::unique_ptr<BankWindow> window_;
   // Conventional memory the firmware and drivers read and write for the
   // library: the two VBE blocks and the XMS move record.

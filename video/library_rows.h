@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "video/bank_window.h"
-#include "video/library.h"
+#include "video/library_addressing.h"
 
 namespace dravik13::video {
 
@@ -15,7 +15,7 @@ inline uint8_t* Library::WritableRow(uint32_t linear, uint32_t length) {
   const uint16_t offset = uint16_t(linear);
   if (offset + length > BankWindow::kSize) return nullptr;
   SelectBank(uint16_t(linear >> 16));
-  uint8_t* window = window_->Writable(state_.surfaceSegment);
+  uint8_t* window = window_->Writable(state().surfaceSegment);
   return window ? window + offset : nullptr;
 }
 
@@ -35,7 +35,7 @@ inline const uint8_t* Library::ReadableRow(uint32_t linear, uint32_t length) {
   const uint16_t offset = uint16_t(linear);
   if (offset + length > BankWindow::kSize) return nullptr;
   SelectBank(uint16_t(linear >> 16));
-  const uint8_t* window = window_->Readable(state_.surfaceSegment);
+  const uint8_t* window = window_->Readable(state().surfaceSegment);
   return window ? window + offset : nullptr;
 }
 
@@ -46,9 +46,9 @@ inline void Library::FillBytes(HeldBank& held, uint32_t linear, uint32_t pattern
     FillBytes(linear, pattern, length);
 }
 inline uint8_t* Library::OneBankRows(int16_t x, int16_t y, uint32_t count, uint32_t rowBytes) {
-  if (uint32_t(uint16_t(y + state_.yOrigin)) + count > 0x10000) return nullptr;
+  if (uint32_t(uint16_t(y + state().yOrigin)) + count > 0x10000) return nullptr;
   const uint32_t first = LinearAddress(x, y);
-  const uint64_t end = uint64_t(first) + uint64_t(count - 1) * state_.bytesPerLine + rowBytes;
+  const uint64_t end = uint64_t(first) + uint64_t(count - 1) * state().bytesPerLine + rowBytes;
   if (first >> 16 != (end - 1) >> 16) return nullptr;
   return WritableRow(first, uint32_t(end - first));
 }

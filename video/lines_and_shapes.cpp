@@ -126,14 +126,14 @@ void WalkCircleEighth(int32_t r, Step&& step) {
 
 void Library::PlotOnPath(int32_t x, int32_t y, const uint8_t* value, uint32_t size,
                          PathBank& cache) {
-  if (x < 0 || x >= state_.width || y < 0 || y >= state_.height) return;
+  if (x < 0 || x >= state().width || y < 0 || y >= state().height) return;
   const uint32_t linear = LinearAddress(int16_t(x), int16_t(y));
   const uint32_t bank = linear >> 16;
   const uint16_t offset = uint16_t(linear);
   if (bank != cache.bank) {
     SelectBank(uint16_t(bank));
     cache.bank = bank;
-    cache.window = window_->Writable(state_.surfaceSegment);
+    cache.window = window_->Writable(state().surfaceSegment);
   }
   if (cache.window && offset + size <= BankWindow::kSize) {
     if (size == 1)
@@ -183,7 +183,7 @@ void Library::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color col
   const uint32_t packed = PackColor(colour);
   uint8_t value[4];
   std::memcpy(value, &packed, 4);
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   LineWalk walk = WalkOf(x1, y1, x2, y2);
   // A line with both ends on the surface has all its pixels there, and their
   // addresses follow from the steps alone.
@@ -215,8 +215,8 @@ void Library::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color col
 
 bool Library::AddressesFollowSteps(int16_t x1, int16_t y1, int16_t x2, int16_t y2) const {
   // Neither the row nor the column sum wraps anywhere between the two ends.
-  auto row = [&](int16_t y) { return int32_t(y) + state_.yOrigin; };
-  auto column = [&](int16_t x) { return (int32_t(x) + state_.xOrigin) << state_.pixelShift; };
+  auto row = [&](int16_t y) { return int32_t(y) + state().yOrigin; };
+  auto column = [&](int16_t x) { return (int32_t(x) + state().xOrigin) << state().pixelShift; };
   return std::min(row(y1), row(y2)) >= 0 && std::max(row(y1), row(y2)) <= 0xFFFF &&
          std::min(column(x1), column(x2)) >= 0 && std::max(column(x1), column(x2)) <= 0xFFFF;
 }
@@ -225,7 +225,7 @@ template <uint32_t Size>
 void Library::DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* value,
                              uint16_t pattern) {
   const int32_t stepX = walk.stepX * int32_t(Size);
-  const int32_t stepY = walk.stepY * int32_t(state_.bytesPerLine);
+  const int32_t stepY = walk.stepY * int32_t(state().bytesPerLine);
   const int32_t plainStep = walk.plainX ? stepX : stepY, diagonalStep = stepX + stepY;
   uint32_t bank = ~0u;
   uint8_t* window = nullptr;
@@ -235,7 +235,7 @@ void Library::DrawInsideLine(uint32_t linear, LineWalk walk, const uint8_t* valu
       if (linear >> 16 != bank) {
         bank = linear >> 16;
         SelectBank(uint16_t(bank));
-        window = window_->Writable(state_.surfaceSegment);
+        window = window_->Writable(state().surfaceSegment);
       }
       if (window && offset + Size <= BankWindow::kSize) {
         std::memcpy(window + offset, value, Size);
@@ -261,7 +261,7 @@ void Library::DrawCircle(int16_t x, int16_t y, int16_t r, Color colour) {
   const uint32_t packed = PackColor(colour);
   uint8_t value[4];
   std::memcpy(value, &packed, 4);
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   PathBank cache;
   auto plot = [&](int32_t px, int32_t py) { PlotOnPath(px, py, value, size, cache); };
   // Four passes, each plotting a mirrored pair of points per step.
@@ -288,7 +288,7 @@ void Library::FillCircle(int16_t x, int16_t y, int16_t r, Color colour) {
   // Rows and ends are worked out in 32 bits, so a circle reaching past the
   // coordinate range is clipped rather than wrapped onto the other side.
   auto span = [&](int32_t row, int32_t from, int32_t to) {
-    if (row < 0 || row >= state_.height) return;
+    if (row < 0 || row >= state().height) return;
     FillSpan(int16_t(row), Clamp16(from), Clamp16(to), colour);
   };
   WalkCircleEighth(r, [&](int32_t i, int32_t j) { span(y - j, x - i, x + i); });
@@ -302,7 +302,7 @@ void Library::FillCircle(int16_t x, int16_t y, int16_t r, Color colour) {
 void Library::FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                            Color colour) {
   WalkTriangle<0>({Corner<0>{x1, y1, {}}, Corner<0>{x2, y2, {}}, Corner<0>{x3, y3, {}}},
-                  state_.height, [&](int16_t y, const Edge<0>& first, const Edge<0>& across) {
+                  state().height, [&](int16_t y, const Edge<0>& first, const Edge<0>& across) {
                     FillSpan(y, first.X(), across.X(), colour);
                   });
 }
@@ -313,19 +313,19 @@ void Library::GradientSpan(int16_t y, int16_t x1, int16_t x2, int16_t c1, int16_
     std::swap(c1, c2);
   }
   const int64_t slope = Slope(c1, c2, int32_t(x2) - x1);  // from the ends as given
-  const int32_t width = state_.width;
+  const int32_t width = state().width;
   int32_t left = x1, right = std::min<int32_t>(x2, width - 1), skipped = 0;
   if (left < 0) {
     skipped = -left;
     left = 0;
   }
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
+  if (right < 0 || left >= width || uint16_t(y) >= state().height) return;
   int64_t colour = Fixed(c1) + slope * skipped;
   const uint32_t count = uint32_t(right - left + 1);
   // One byte a pixel, whatever the pixel size: the gradient is for 8-bit
   // surfaces, where the byte is the palette index.
-  const uint32_t linear = uint32_t(uint16_t(y + state_.yOrigin)) * state_.bytesPerLine +
-                          uint16_t(left + state_.xOrigin);
+  const uint32_t linear = uint32_t(uint16_t(y + state().yOrigin)) * state().bytesPerLine +
+                          uint16_t(left + state().xOrigin);
   auto shade = [&](uint8_t* bytes) {
     for (uint32_t i = 0; i < count; ++i, colour += slope) bytes[i] = uint8_t(Whole(colour));
   };
@@ -338,7 +338,7 @@ void Library::GradientSpan(int16_t y, int16_t x1, int16_t x2, int16_t c1, int16_
 void Library::ShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                             int16_t c1, int16_t c2, int16_t c3) {
   WalkTriangle<1>({Corner<1>{x1, y1, {c1}}, Corner<1>{x2, y2, {c2}}, Corner<1>{x3, y3, {c3}}},
-                  state_.height, [&](int16_t y, const Edge<1>& first, const Edge<1>& across) {
+                  state().height, [&](int16_t y, const Edge<1>& first, const Edge<1>& across) {
                     GradientSpan(y, first.X(), across.X(), first.Carried(0), across.Carried(0));
                   });
 }
@@ -352,19 +352,19 @@ void Library::TextureSpan(int16_t y, int16_t x1, int16_t x2, int16_t s1, int16_t
   }
   const int32_t steps = int32_t(x2) - x1;
   const int64_t ds = Slope(s1, s2, steps), dt = Slope(t1, t2, steps);
-  const int32_t width = state_.width;
+  const int32_t width = state().width;
   int32_t left = x1, right = std::min<int32_t>(x2, width - 1), skipped = 0;
   if (left < 0) {
     skipped = -left;
     left = 0;
   }
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
+  if (right < 0 || left >= width || uint16_t(y) >= state().height) return;
   int64_t s = Fixed(s1) + ds * skipped, t = Fixed(t1) + dt * skipped;
 
   BlockBytes texture(machine_.memory(), platform::FarPtr{textureSegment, textureOffset});
   const uint32_t columns = uint32_t(texture.ReadWord(0)) + 1;
   const uint32_t rows = uint32_t(texture.ReadWord(2)) + 1;
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   // A texture that fits its segment is looked at once; a larger one (its
   // offsets wrap within the segment) texel by texel.
   const uint64_t textureBytes = kSpriteHeaderBytes + uint64_t(columns) * rows * size;
@@ -374,8 +374,8 @@ void Library::TextureSpan(int16_t y, int16_t x1, int16_t x2, int16_t s1, int16_t
   const uint32_t count = uint32_t(right - left + 1);
   scratch_.resize(size_t(count) * size);
   shownScratch_.assign(count, 0);
-  const bool keyed = state_.spriteKey >= 0;
-  const uint32_t key = uint32_t(state_.spriteKey);
+  const bool keyed = state().spriteKey >= 0;
+  const uint32_t key = uint32_t(state().spriteKey);
   for (uint32_t i = 0; i < count; ++i, s += ds, t += dt) {
     const int32_t column = Whole(s), row = Whole(t);
     if (column < 0 || uint32_t(column) >= columns || row < 0 || uint32_t(row) >= rows) continue;
@@ -398,7 +398,7 @@ void Library::TextureTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, in
                               uint16_t textureSegment) {
   WalkTriangle<2>(
       {Corner<2>{x1, y1, {s1, t1}}, Corner<2>{x2, y2, {s2, t2}}, Corner<2>{x3, y3, {s3, t3}}},
-      state_.height, [&](int16_t y, const Edge<2>& first, const Edge<2>& across) {
+      state().height, [&](int16_t y, const Edge<2>& first, const Edge<2>& across) {
         TextureSpan(y, first.X(), across.X(), first.Carried(0), across.Carried(0), first.Carried(1),
                     across.Carried(1), textureOffset, textureSegment);
       });

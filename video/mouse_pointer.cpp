@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "video/block_bytes.h"
 #include "video/library.h"
+#include "video/library_addressing.h"
 #include "video/screen_view.h"
 
 namespace dravik13::video {
@@ -54,15 +55,15 @@ BlockBytes BlockOf(PointerBlock& block) {
 
 void Library::MouseHandler(platform::Cpu& cpu) {
   // One event's position and buttons, recorded together.
-  state_.mouseX = int16_t(cpu.cx());
-  state_.mouseY = int16_t(cpu.dx());
-  state_.mouseButtons = cpu.bx();
+  state().mouseX = int16_t(cpu.cx());
+  state().mouseY = int16_t(cpu.dx());
+  state().mouseButtons = cpu.bx();
 }
 
 void Library::BuildPointerImage() {
-  const PointerColours colours = PointerColoursFor(state_.bitsPerPixel);
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
-  uint8_t* pixel = state_.pointerImage.pixels();
+  const PointerColours colours = PointerColoursFor(state().bitsPerPixel);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
+  uint8_t* pixel = state().pointerImage.pixels();
   for (int row = 0; row < PointerBlock::kSide; ++row) {
     for (int column = 0; column < PointerBlock::kSide; ++column, pixel += size) {
       const uint16_t bit = uint16_t(0x8000 >> column);
@@ -75,44 +76,44 @@ void Library::BuildPointerImage() {
 }
 
 void Library::SavePointerBackground() {
-  state_.pointerX = state_.mouseX;
-  state_.pointerY = state_.mouseY;
-  BlockBytes save = BlockOf(state_.pointerSave);
-  GetSpriteInto(state_.pointerX, state_.pointerY, int16_t(state_.pointerX + 15),
-                int16_t(state_.pointerY + 15), save);
+  state().pointerX = state().mouseX;
+  state().pointerY = state().mouseY;
+  BlockBytes save = BlockOf(state().pointerSave);
+  GetSpriteInto(state().pointerX, state().pointerY, int16_t(state().pointerX + 15),
+                int16_t(state().pointerY + 15), save);
 }
 
 void Library::DrawPointerImage() {
-  BlockBytes image = BlockOf(state_.pointerImage);
-  state_.spriteKey = state_.pointerKey;
-  PutSpriteFrom(state_.pointerX, state_.pointerY, image);
+  BlockBytes image = BlockOf(state().pointerImage);
+  state().spriteKey = state().pointerKey;
+  PutSpriteFrom(state().pointerX, state().pointerY, image);
 }
 
 void Library::RestorePointerBackground() {
-  BlockBytes save = BlockOf(state_.pointerSave);
-  state_.spriteKey = -1;
-  PutSpriteFrom(state_.pointerX, state_.pointerY, save);
+  BlockBytes save = BlockOf(state().pointerSave);
+  state().spriteKey = -1;
+  PutSpriteFrom(state().pointerX, state().pointerY, save);
 }
 
 void Library::ShowMouse() {
-  if (state_.pointerVisible == 1) return;
-  state_.pointerVisible = 1;
-  PointerDrawing drawing(state_);
+  if (state().pointerVisible == 1) return;
+  state().pointerVisible = 1;
+  PointerDrawing drawing(state());
   SavePointerBackground();
   DrawPointerImage();
 }
 
 void Library::HideMouse() {
-  if (state_.pointerVisible == 0) return;
-  state_.pointerVisible = 0;
-  PointerDrawing drawing(state_);
+  if (state().pointerVisible == 0) return;
+  state().pointerVisible = 0;
+  PointerDrawing drawing(state());
   RestorePointerBackground();
 }
 
 void Library::UpdateMouse() {
-  if (state_.pointerVisible == 0) return;
-  if (state_.mouseX == state_.pointerX && state_.mouseY == state_.pointerY) return;
-  PointerDrawing drawing(state_);
+  if (state().pointerVisible == 0) return;
+  if (state().mouseX == state().pointerX && state().mouseY == state().pointerY) return;
+  PointerDrawing drawing(state());
   RestorePointerBackground();
   SavePointerBackground();
   DrawPointerImage();
@@ -120,10 +121,10 @@ void Library::UpdateMouse() {
 
 void Library::SetPointerShape(uint16_t offset, uint16_t segment) {
   const uint32_t bytes =
-      PointerBlock::kSide * PointerBlock::kSide * std::min<uint32_t>(state_.bytesPerPixel, 4);
+      PointerBlock::kSide * PointerBlock::kSide * std::min<uint32_t>(state().bytesPerPixel, 4);
   BlockBytes source(machine_.memory(), platform::FarPtr{segment, offset});
   if (const uint8_t* pixels = source.Read(0, bytes))
-    std::memcpy(state_.pointerImage.pixels(), pixels, bytes);
+    std::memcpy(state().pointerImage.pixels(), pixels, bytes);
 }
 
 }  // namespace dravik13::video

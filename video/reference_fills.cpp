@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "video/library.h"
+#include "video/library_addressing.h"
 
 namespace dravik13::video {
 
@@ -16,25 +17,25 @@ void Library::ReferenceStorePixel(uint32_t linear, uint32_t value) {
   std::memcpy(bytes, &value, 4);
   // Its bank selected first; a pixel that runs past the bank's end selects
   // the next one for its rest.
-  StoreBytes(linear, bytes, std::min<uint32_t>(state_.bytesPerPixel, 4));
+  StoreBytes(linear, bytes, std::min<uint32_t>(state().bytesPerPixel, 4));
 }
 
 void Library::ReferenceFillSpan(int16_t y, int16_t x1, int16_t x2, Color colour) {
   if (x1 >= x2) std::swap(x1, x2);
-  const int32_t width = state_.width;
+  const int32_t width = state().width;
   const int32_t left = std::max<int32_t>(x1, 0), right = std::min<int32_t>(x2, width - 1);
-  if (right < 0 || left >= width || uint16_t(y) >= state_.height) return;
+  if (right < 0 || left >= width || uint16_t(y) >= state().height) return;
   const uint32_t value = PackColor(colour);
   // Addressed once, then a pixel after the other.
   uint32_t linear = LinearAddress(int16_t(left), y);
-  for (int32_t x = left; x <= right; ++x, linear += state_.bytesPerPixel)
+  for (int32_t x = left; x <= right; ++x, linear += state().bytesPerPixel)
     ReferenceStorePixel(linear, value);
 }
 
 void Library::ReferenceClearScreen(Color colour) {
   // One row past the end on both axes, trimmed by the span's clipping.
-  for (int32_t y = 0; y <= state_.height; ++y)
-    ReferenceFillSpan(int16_t(y), 0, int16_t(state_.width), colour);
+  for (int32_t y = 0; y <= state().height; ++y)
+    ReferenceFillSpan(int16_t(y), 0, int16_t(state().width), colour);
 }
 
 void Library::ReferenceFillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Color colour) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "video/library.h"
+#include "video/library_addressing.h"
 
 namespace dravik13::video {
 
@@ -22,7 +23,7 @@ void Library::ReferenceDrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, 
   for (int32_t n = 0; n <= major; ++n) {
     const bool drawn = pattern & 0x8000;
     pattern = uint16_t(pattern << 1 | pattern >> 15);
-    if (drawn && x >= 0 && x < state_.width && y >= 0 && y < state_.height)
+    if (drawn && x >= 0 && x < state().width && y >= 0 && y < state().height)
       ReferenceStorePixel(LinearAddress(int16_t(x), int16_t(y)), value);
     if (d < 0) {
       (xMajor ? x : y) += xMajor ? stepX : stepY;

@@ -10,6 +10,7 @@
 
 #include "video/block_bytes.h"
 #include "video/library.h"
+#include "video/library_addressing.h"
 
 namespace dravik13::video {
 
@@ -55,9 +56,9 @@ void Library::ReferenceGetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
   if (x2 < 0 || y2 < 0) return;
   block.WriteWord(0, uint16_t(x2 - x1));
   block.WriteWord(2, uint16_t(y2 - y1));
-  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t size = state().bytesPerPixel;
   const uint32_t rowBytes = (uint32_t(uint16_t(x2 - x1)) + 1) * size;
-  const int32_t width = state_.width, height = state_.height;
+  const int32_t width = state().width, height = state().height;
   int32_t left = x1;
   const int32_t right = std::min<int32_t>(x2, width - 1);
   uint32_t column = 0;
@@ -81,11 +82,11 @@ void Library::ReferenceGetSprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 
 void Library::ReferencePutSprite(int16_t x, int16_t y, BlockBytes& block) {
   const uint16_t w = block.ReadWord(0), h = block.ReadWord(2);
-  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t size = state().bytesPerPixel;
   const uint32_t rowBytes = (uint32_t(w) + 1) * size;
   int32_t x2 = int16_t(x + w), y2 = int16_t(y + h);
   if (x2 < 0 || y2 < 0) return;
-  const int32_t width = state_.width, height = state_.height;
+  const int32_t width = state().width, height = state().height;
   int32_t left = x, top = y;
   uint32_t source = kSpriteHeaderBytes;
   if (x2 >= width) x2 = width - 1;
@@ -103,14 +104,14 @@ void Library::ReferencePutSprite(int16_t x, int16_t y, BlockBytes& block) {
   const uint32_t columns = uint32_t(x2 - left + 1);
   // The destination moves on a line a row, the source a row of the block.
   uint32_t linear = LinearAddress(int16_t(left), int16_t(top));
-  for (int32_t row = top; row <= y2; ++row, linear += state_.bytesPerLine, source += rowBytes)
+  for (int32_t row = top; row <= y2; ++row, linear += state().bytesPerLine, source += rowBytes)
     ReferenceStoreRow(linear, block, source, columns);
 }
 
 void Library::ReferenceStoreRow(uint32_t linear, BlockBytes& source, uint32_t from,
                                 uint32_t count) {
-  const uint32_t size = state_.bytesPerPixel;
-  const int32_t key = state_.spriteKey;
+  const uint32_t size = state().bytesPerPixel;
+  const int32_t key = state().spriteKey;
   for (uint32_t i = 0; i < count; ++i, linear += size, from += size) {
     const uint8_t* pixel = source.Read(from, size);
     if (!pixel) continue;
@@ -124,15 +125,15 @@ void Library::ReferenceStoreRow(uint32_t linear, BlockBytes& source, uint32_t fr
 }
 
 void Library::ReferencePutRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
-  const ReferenceRowClip clip = ClipReferenceRow(y, x1, x2, state_);
+  const ReferenceRowClip clip = ClipReferenceRow(y, x1, x2, state());
   if (clip.count == 0) return;
   ReferenceStoreRow(LinearAddress(int16_t(clip.left), y), source,
-                    clip.skipped * state_.bytesPerPixel, clip.count);
+                    clip.skipped * state().bytesPerPixel, clip.count);
 }
 
 void Library::ReferenceGetRow(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination) {
-  const ReferenceRowClip clip = ClipReferenceRow(y, x1, x2, state_);
-  const uint32_t size = state_.bytesPerPixel;
+  const ReferenceRowClip clip = ClipReferenceRow(y, x1, x2, state());
+  const uint32_t size = state().bytesPerPixel;
   uint32_t at = clip.skipped * size;
   uint32_t linear = LinearAddress(int16_t(clip.left), y);
   for (uint32_t i = 0; i < clip.count; ++i, at += size, linear += size) {

@@ -64,9 +64,9 @@ void Library::GetSpriteInto(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Bloc
   if (x2 < 0 || y2 < 0) return;
   block.WriteWord(0, uint16_t(x2 - x1));
   block.WriteWord(2, uint16_t(y2 - y1));
-  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t size = state().bytesPerPixel;
   const uint32_t rowBytes = (uint32_t(uint16_t(x2 - x1)) + 1) * size;
-  const int32_t width = state_.width, height = state_.height;
+  const int32_t width = state().width, height = state().height;
   int32_t left = x1, right = std::min<int32_t>(x2, width - 1);
   uint32_t column = 0;
   if (left < 0) {
@@ -94,11 +94,11 @@ void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
     w = block.ReadWord(0);
     h = block.ReadWord(2);
   }
-  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t size = state().bytesPerPixel;
   const uint32_t rowBytes = (uint32_t(w) + 1) * size;
   int32_t x2 = int16_t(x + w), y2 = int16_t(y + h);
   if (x2 < 0 || y2 < 0) return;
-  const int32_t width = state_.width, height = state_.height;
+  const int32_t width = state().width, height = state().height;
   int32_t left = x, top = y;
   uint32_t source = kSpriteHeaderBytes;
   if (x2 >= width) x2 = width - 1;
@@ -136,8 +136,8 @@ void Library::PutSpriteFrom(int16_t x, int16_t y, BlockBytes& block) {
 
 template <typename Pixel>
 void Library::PutSpriteRows(const SpriteRows& rows, const uint8_t* whole, BlockBytes& block) {
-  const int32_t key = state_.spriteKey;
-  const uint32_t line = state_.bytesPerLine, size = state_.bytesPerPixel;
+  const int32_t key = state().spriteKey;
+  const uint32_t line = state().bytesPerLine, size = state().bytesPerPixel;
   const uint32_t bytes = rows.columns * size;
   uint32_t linear = rows.linear, source = rows.source;
   if constexpr (!std::is_void_v<Pixel>) {
@@ -183,18 +183,18 @@ void Library::GetRow(int16_t y, int16_t x1, int16_t x2, uint16_t offset, uint16_
 
 void Library::PutRowFrom(int16_t y, int16_t x1, int16_t x2, BlockBytes& source) {
   if (referencePaths_) return ReferencePutRow(y, x1, x2, source);
-  const RowClip clip = ClipRow(y, x1, x2, state_);
+  const RowClip clip = ClipRow(y, x1, x2, state());
   if (!clip.visible) return;
-  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t size = state().bytesPerPixel;
   if (const uint8_t* pixels = source.Read(clip.skipped * size, clip.count * size))
-    StorePixels(LinearAddress(int16_t(clip.left), y), pixels, clip.count, state_.spriteKey);
+    StorePixels(LinearAddress(int16_t(clip.left), y), pixels, clip.count, state().spriteKey);
 }
 
 void Library::GetRowInto(int16_t y, int16_t x1, int16_t x2, BlockBytes& destination) {
   if (referencePaths_) return ReferenceGetRow(y, x1, x2, destination);
-  const RowClip clip = ClipRow(y, x1, x2, state_);
+  const RowClip clip = ClipRow(y, x1, x2, state());
   if (!clip.visible) return;
-  const uint32_t size = state_.bytesPerPixel, bytes = clip.count * size;
+  const uint32_t size = state().bytesPerPixel, bytes = clip.count * size;
   if (uint8_t* pixels = destination.BeginWrite(clip.skipped * size, bytes))
     LoadBytes(LinearAddress(int16_t(clip.left), y), pixels, bytes);
   destination.EndWrite();
@@ -211,13 +211,13 @@ void Library::ScreenToEms(int16_t x, int16_t y, uint16_t handle, int16_t x1, int
                           int16_t y2, int16_t maxX, int16_t maxY) {
   EmsImageTransfer(x, y, handle, x1, y1, x2, y2, maxX, maxY, /*toSurface=*/false);
   // Physical page 0 no longer holds what it held for an EMS surface.
-  state_.emsBank = kNoEmsBank;
+  state().emsBank = kNoEmsBank;
 }
 
 void Library::MapTransferPage(uint16_t handle, uint16_t page) {
-  if (page == state_.transferPage) return;
+  if (page == state().transferPage) return;
   memory_driver::MapPage(machine_, 0, page, handle);
-  state_.transferPage = page;
+  state().transferPage = page;
 }
 
 void Library::EmsImageTransfer(int16_t x, int16_t y, uint16_t handle, int16_t x1, int16_t y1,
@@ -236,23 +236,23 @@ void Library::EmsImageTransfer(int16_t x, int16_t y, uint16_t handle, int16_t x1
   right = std::min<int32_t>(right, maxX);
   bottom = std::min<int32_t>(bottom, maxY);
   if (top > maxY || left > maxX || bottom < 0 || right < 0) return;
-  if (handle != state_.transferHandle) {
-    state_.transferPage = kNoTransferPage;
-    state_.transferHandle = handle;
+  if (handle != state().transferHandle) {
+    state().transferPage = kNoTransferPage;
+    state().transferHandle = handle;
   }
-  const uint32_t size = state_.bytesPerPixel;
+  const uint32_t size = state().bytesPerPixel;
   const uint32_t count = uint32_t(right - left + 1);
   const uint32_t rowBytes = (uint32_t(uint16_t(maxX)) + 1) * size;
   const int32_t lastColumn = column + int32_t(count) - 1;
   uint32_t linear = (uint32_t(top) * (uint32_t(uint16_t(maxX)) + 1) + uint32_t(left)) * size;
   auto transfer = [&](int32_t from, int32_t to, uint16_t offset) {
-    BlockBytes frame(machine_.memory(), platform::FarPtr{state_.emsFrame, offset});
+    BlockBytes frame(machine_.memory(), platform::FarPtr{state().emsFrame, offset});
     if (toSurface)
       PutRowFrom(int16_t(row), int16_t(from), int16_t(to), frame);
     else
       GetRowInto(int16_t(row), int16_t(from), int16_t(to), frame);
   };
-  for (int32_t imageRow = top; imageRow <= bottom && row < state_.height;
+  for (int32_t imageRow = top; imageRow <= bottom && row < state().height;
        ++imageRow, ++row, linear += rowBytes) {
     if (row < 0) continue;
     const uint16_t page = uint16_t(linear >> 14);

@@ -52,19 +52,19 @@ uint32_t StoredPixelBytes(uint8_t bitsPerPixel) {
 // --- Addressing and banks.
 
 void Library::SelectVesaBank(uint16_t bank) {
-  uint16_t position = uint16_t(bank << state_.windowShift);
-  if (position == state_.currentWindow) return;
-  state_.currentWindow = position;
+  uint16_t position = uint16_t(bank << state().windowShift);
+  if (position == state().currentWindow) return;
+  state().currentWindow = position;
   // Both windows, so adapters with separate read and write windows agree.
   firmware::SetVbeWindow(machine_, 0, position);
   firmware::SetVbeWindow(machine_, 1, position);
 }
 
 void Library::MapEmsBank(uint16_t bank) {
-  if (bank == state_.emsBank) return;
-  state_.emsBank = bank;
+  if (bank == state().emsBank) return;
+  state().emsBank = bank;
   for (uint8_t page = 0; page < 4; ++page)
-    memory_driver::MapPage(machine_, page, uint16_t(bank * 4 + page), state_.emsSurfaceHandle);
+    memory_driver::MapPage(machine_, page, uint16_t(bank * 4 + page), state().emsSurfaceHandle);
 }
 
 template <typename Piece>
@@ -85,7 +85,7 @@ void Library::StoreBytes(uint32_t linear, const uint8_t* source, uint32_t length
     return;
   }
   ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
-    window_->Store(state_.surfaceSegment, offset, source + done, count);
+    window_->Store(state().surfaceSegment, offset, source + done, count);
   });
 }
 
@@ -95,7 +95,7 @@ void Library::LoadBytes(uint32_t linear, uint8_t* destination, uint32_t length) 
     return;
   }
   ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
-    window_->Load(state_.surfaceSegment, offset, destination + done, count);
+    window_->Load(state().surfaceSegment, offset, destination + done, count);
   });
 }
 
@@ -106,26 +106,26 @@ void Library::FillBytes(uint32_t linear, uint32_t pattern, uint32_t length) {
   }
   // The pattern's phase runs on across the pieces.
   ForEachBankPiece(linear, length, [&](uint16_t offset, uint32_t done, uint32_t count) {
-    window_->Fill(state_.surfaceSegment, offset, pattern, done, count);
+    window_->Fill(state().surfaceSegment, offset, pattern, done, count);
   });
 }
 
 void Library::StorePixel(uint32_t linear, uint32_t value) {
   uint8_t bytes[4];
   std::memcpy(bytes, &value, 4);
-  StoreBytes(linear, bytes, std::min<uint32_t>(state_.bytesPerPixel, 4));
+  StoreBytes(linear, bytes, std::min<uint32_t>(state().bytesPerPixel, 4));
 }
 
 uint32_t Library::LoadPixel(uint32_t linear) {
   uint8_t bytes[4] = {};
-  LoadBytes(linear, bytes, std::min<uint32_t>(state_.bytesPerPixel, 4));
+  LoadBytes(linear, bytes, std::min<uint32_t>(state().bytesPerPixel, 4));
   uint32_t value;
   std::memcpy(&value, bytes, 4);
   return value;
 }
 
 void Library::StorePixels(uint32_t linear, const uint8_t* source, uint32_t count, int32_t key) {
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   if (key < 0 || count == 0) {
     StoreBytes(linear, source, count * size);
     return;
@@ -163,7 +163,7 @@ void Library::StorePixels(uint32_t linear, const uint8_t* source, uint32_t count
 // --- Colours.
 
 uint32_t Library::UnpackColor(uint32_t stored) const {
-  switch (state_.bitsPerPixel) {
+  switch (state().bitsPerPixel) {
     case 8:
       return stored & 0xFF;
     case 15:
@@ -179,7 +179,7 @@ uint32_t Library::UnpackColor(uint32_t stored) const {
 
 void Library::PutPixel(int16_t x, int16_t y, Color colour) {
   if (!InsideSurface(x, y)) return;
-  const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
+  const uint32_t size = StoredPixelBytes(state().bitsPerPixel);
   if (size == 0) return;
   uint8_t bytes[4];
   uint32_t value = PackColor(colour);
@@ -189,13 +189,13 @@ void Library::PutPixel(int16_t x, int16_t y, Color colour) {
 
 void Library::PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_t count) {
   if (referencePaths_) return ReferencePutPixelColumn(x, y, colours, count);
-  const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
+  const uint32_t size = StoredPixelBytes(state().bitsPerPixel);
   if (size == 0) return;
   // A column wholly on the surface and in one bank: one bank selection, as
   // its first pixel would make it, then a store a line apart.
-  if (count > 0 && uint16_t(x) < state_.width && y >= 0 && y + count <= state_.height) {
+  if (count > 0 && uint16_t(x) < state().width && y >= 0 && y + count <= state().height) {
     if (uint8_t* at = OneBankRows(x, y, count, size)) {
-      for (uint16_t i = 0; i < count; ++i, at += state_.bytesPerLine)
+      for (uint16_t i = 0; i < count; ++i, at += state().bytesPerLine)
         PutPixelBytes(at, PackColor(colours[i]), size);
       return;
     }
@@ -220,7 +220,7 @@ void Library::PutPixelColumn(int16_t x, int16_t y, const Color* colours, uint16_
 
 int32_t Library::GetPixel(int16_t x, int16_t y) {
   if (!InsideSurface(x, y)) return -1;
-  const uint32_t size = StoredPixelBytes(state_.bitsPerPixel);
+  const uint32_t size = StoredPixelBytes(state().bitsPerPixel);
   if (size == 0) return -1;  // no pixel format to read in
   uint8_t bytes[4] = {};
   LoadBytes(LinearAddress(x, y), bytes, size);
@@ -233,14 +233,14 @@ int32_t Library::GetPixel(int16_t x, int16_t y) {
 
 int16_t Library::DetectVesa() {
   platform::Memory& memory = machine_.memory();
-  memory.Write(records_, state_.vbeInfo.data(), state_.vbeInfo.size());
+  memory.Write(records_, state().vbeInfo.data(), state().vbeInfo.size());
   firmware::GetVbeControllerInfo(machine_, records_);
-  memory.Read(records_, state_.vbeInfo.data(), state_.vbeInfo.size());
-  return std::memcmp(state_.vbeInfo.data(), "VESA", 4) == 0 ? -1 : 0;
+  memory.Read(records_, state().vbeInfo.data(), state().vbeInfo.size());
+  return std::memcmp(state().vbeInfo.data(), "VESA", 4) == 0 ? -1 : 0;
 }
 
 uint32_t Library::GetVideoMemory() const {
-  return uint32_t(WordAt(state_.vbeInfo, vbe_info::kTotalMemory)) << 16;
+  return uint32_t(WordAt(state().vbeInfo, vbe_info::kTotalMemory)) << 16;
 }
 
 void Library::SetPixelSize(int16_t code) {
@@ -249,53 +249,53 @@ void Library::SetPixelSize(int16_t code) {
     uint16_t bytes;
   } kSizes[] = {{0, 1}, {1, 2}, {1, 2}, {2, 4}};
   if (code < 0 || code > 3) return;
-  state_.pixelShift = kSizes[code].shift;
-  state_.bytesPerPixel = kSizes[code].bytes;
+  state().pixelShift = kSizes[code].shift;
+  state().bytesPerPixel = kSizes[code].bytes;
 }
 
 void Library::InitMode(uint16_t mode) {
-  state_.xOrigin = state_.yOrigin = 0;
-  state_.displayXOrigin = state_.displayYOrigin = 0;
-  state_.scrollX = state_.scrollY = 0;
+  state().xOrigin = state().yOrigin = 0;
+  state().displayXOrigin = state().displayYOrigin = 0;
+  state().scrollX = state().scrollY = 0;
 
   if (mode == kBiosMode320x200) {
     if (firmware::GetVbeMode(machine_) != kBiosMode320x200)
       firmware::SetVideoMode(machine_, kBiosMode320x200);
-    state_.bytesPerLine = 320;
-    state_.width = 320;
-    state_.height = 200;
-    state_.bitsPerPixel = 8;
-    state_.pageCount = 0;
+    state().bytesPerLine = 320;
+    state().width = 320;
+    state().height = 200;
+    state().bitsPerPixel = 8;
+    state().pageCount = 0;
   } else {
     platform::FarPtr block = records_ + 256;
-    machine_.memory().Write(block, state_.modeInfo.data(), state_.modeInfo.size());
+    machine_.memory().Write(block, state().modeInfo.data(), state().modeInfo.size());
     firmware::GetVbeModeInfo(machine_, mode, block);
-    machine_.memory().Read(block, state_.modeInfo.data(), state_.modeInfo.size());
+    machine_.memory().Read(block, state().modeInfo.data(), state().modeInfo.size());
     if (firmware::GetVbeMode(machine_) != mode) {
       firmware::SetVideoMode(machine_, kBiosMode640x480x16);
       firmware::SetVbeMode(machine_, mode);
     }
-    state_.bytesPerLine = WordAt(state_.modeInfo, mode_info::kBytesPerScanLine);
-    state_.width = WordAt(state_.modeInfo, mode_info::kXResolution);
-    state_.height = WordAt(state_.modeInfo, mode_info::kYResolution);
-    state_.bitsPerPixel = state_.modeInfo[mode_info::kBitsPerPixel];
-    state_.pageCount = state_.modeInfo[mode_info::kNumberOfImagePages];
-    state_.windowShift = WindowShiftFor(WordAt(state_.modeInfo, mode_info::kWinGranularity));
+    state().bytesPerLine = WordAt(state().modeInfo, mode_info::kBytesPerScanLine);
+    state().width = WordAt(state().modeInfo, mode_info::kXResolution);
+    state().height = WordAt(state().modeInfo, mode_info::kYResolution);
+    state().bitsPerPixel = state().modeInfo[mode_info::kBitsPerPixel];
+    state().pageCount = state().modeInfo[mode_info::kNumberOfImagePages];
+    state().windowShift = WindowShiftFor(WordAt(state().modeInfo, mode_info::kWinGranularity));
   }
 
-  state_.savedWidth = state_.width;
-  state_.savedHeight = state_.height;
-  state_.modeHeight = state_.height;
-  state_.savedBytesPerLine = state_.bytesPerLine;
+  state().savedWidth = state().width;
+  state().savedHeight = state().height;
+  state().modeHeight = state().height;
+  state().savedBytesPerLine = state().bytesPerLine;
 
   mouse_driver::SetEventHandler(machine_, mouse_driver::kAllEvents, mouseHandlerEntry_);
-  mouse_driver::SetHorizontalRange(machine_, 0, state_.width);
-  mouse_driver::SetVerticalRange(machine_, 0, state_.height);
+  mouse_driver::SetHorizontalRange(machine_, 0, state().width);
+  mouse_driver::SetVerticalRange(machine_, 0, state().height);
 
-  state_.surfaceSegment = kScreenSegment;
-  state_.emsBank = kNoEmsBank;
+  state().surfaceSegment = kScreenSegment;
+  state().emsBank = kNoEmsBank;
   memory_driver::EmsAnswer frame = memory_driver::GetPageFrame(machine_);
-  if (frame.status == 0) state_.emsFrame = frame.value;
+  if (frame.status == 0) state().emsFrame = frame.value;
 
   BuildPointerImage();
 }
@@ -304,29 +304,29 @@ void Library::InitMode(uint16_t mode) {
 
 void Library::SetDrawPage(int16_t page) {
   int16_t chosen = int8_t(page & 0xFF);
-  if (chosen > state_.pageCount) chosen = state_.pageCount;
+  if (chosen > state().pageCount) chosen = state().pageCount;
   if (chosen < 0) chosen = 0;
   // A page whose origin would wrap round 16 bits would be drawn over another.
   if (!PageLinesFit16Bits(chosen)) return;
-  state_.surfaceSegment = kScreenSegment;
-  state_.width = state_.savedWidth;
-  state_.height = state_.savedHeight;
-  state_.bytesPerLine = state_.savedBytesPerLine;
-  state_.drawPage = chosen;
-  state_.yOrigin = int16_t(chosen * state_.height);
-  state_.xOrigin = 0;
+  state().surfaceSegment = kScreenSegment;
+  state().width = state().savedWidth;
+  state().height = state().savedHeight;
+  state().bytesPerLine = state().savedBytesPerLine;
+  state().drawPage = chosen;
+  state().yOrigin = int16_t(chosen * state().height);
+  state().xOrigin = 0;
 }
 
 void Library::SetEmsSurface(uint16_t handle, int16_t width, int16_t height) {
   memory_driver::EmsAnswer frame = memory_driver::GetPageFrame(machine_);
   if (frame.status != 0) return;
-  state_.surfaceSegment = frame.value;
-  state_.emsSurfaceHandle = handle;
-  state_.emsBank = kNoEmsBank;
-  state_.xOrigin = state_.yOrigin = 0;
-  state_.width = uint16_t(width);
-  state_.bytesPerLine = uint16_t(uint16_t(width) << state_.pixelShift);
-  state_.height = uint16_t(height);
+  state().surfaceSegment = frame.value;
+  state().emsSurfaceHandle = handle;
+  state().emsBank = kNoEmsBank;
+  state().xOrigin = state().yOrigin = 0;
+  state().width = uint16_t(width);
+  state().bytesPerLine = uint16_t(uint16_t(width) << state().pixelShift);
+  state().height = uint16_t(height);
 }
 
 }  // namespace dravik13::video

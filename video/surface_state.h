@@ -4,13 +4,10 @@
 #include <cstdint>
 
 #include "platform/far_ptr.h"
+#include "video/color.h"
+#include "video/library.h"
 
 namespace dravik13::video {
-
-// A colour argument: in 8-bit modes the low byte is a palette index, in 15- and
-// 16-bit modes the components are packed into the stored word, in 32-bit modes
-// it is stored unchanged. Negative means transparent where an operation says so.
-using Color = int32_t;
 
 // The in-memory form of a rectangle of raw pixels: two header words (width - 1,
 // height - 1), then the rows, top first, packed with no gap, in the surface's
@@ -125,5 +122,14 @@ struct SurfaceState {
     return block;
   }
 };
+
+// The record is placed in the storage once, at the library's start, and has no
+// const or reference members, so the storage's address is the record's.
+// std::launder here would hide the record from the optimiser's view of the
+// library object and cost the text and outline paths about 5 %.
+inline SurfaceState& Library::state() { return *reinterpret_cast<SurfaceState*>(stateStorage_); }
+inline const SurfaceState& Library::state() const {
+  return *reinterpret_cast<const SurfaceState*>(stateStorage_);
+}
 
 }  // namespace dravik13::video

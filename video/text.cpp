@@ -36,18 +36,18 @@ void Library::SelectBiosFont(int16_t font) {
   if (font < 0 || font > 2) return;
   const BiosFont& chosen = kBiosFonts[font];
   platform::FarPtr glyphs = firmware::GetFontPointer(machine_, chosen.selector);
-  state_.fontSegment = glyphs.segment;
-  state_.fontOffset = glyphs.offset;
-  state_.glyphWidth = chosen.width;
-  state_.glyphHeight = chosen.height;
+  state().fontSegment = glyphs.segment;
+  state().fontOffset = glyphs.offset;
+  state().glyphWidth = chosen.width;
+  state().glyphHeight = chosen.height;
 }
 
 void Library::SetUserFont(uint16_t offset, uint16_t segment) {
   const platform::Memory& memory = machine_.memory();
-  state_.glyphWidth = int16_t(memory.Read16(platform::FarPtr{segment, offset}));
-  state_.glyphHeight = int16_t(memory.Read16(platform::FarPtr{segment, uint16_t(offset + 2)}));
-  state_.fontSegment = segment;
-  state_.fontOffset = uint16_t(offset + 4);
+  state().glyphWidth = int16_t(memory.Read16(platform::FarPtr{segment, offset}));
+  state().glyphHeight = int16_t(memory.Read16(platform::FarPtr{segment, uint16_t(offset + 2)}));
+  state().fontSegment = segment;
+  state().fontOffset = uint16_t(offset + 4);
 }
 
 void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textSegment,
@@ -56,12 +56,12 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
     return ReferenceDrawText(x, y, textOffset, textSegment, foreground, background, lastX);
   const bool foregroundShown = foreground >= 0, backgroundShown = background >= 0;
   if (!foregroundShown && !backgroundShown) return;
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
   const platform::Memory& memory = machine_.memory();
-  const int32_t cellWidth = state_.glyphWidth, cellHeight = state_.glyphHeight;
+  const int32_t cellWidth = state().glyphWidth, cellHeight = state().glyphHeight;
   // The right edge of what may be drawn: the surface's, or lastX's if nearer.
-  const int32_t width = std::min<int32_t>(state_.width, int32_t(lastX) + 1);
+  const int32_t width = std::min<int32_t>(state().width, int32_t(lastX) + 1);
   // A last column left of the surface leaves nothing to draw; a cell across
   // the left edge would otherwise have an empty, negative run of columns.
   if (cellWidth <= 0 || cellHeight <= 0 || width <= 0) return;
@@ -81,10 +81,11 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
     if (cellX + cellWidth <= 0) continue;
     const int32_t first = std::max<int32_t>(0, -cellX);
     const int32_t last = std::min<int32_t>(cellWidth, width - cellX) - 1;
-    const uint16_t glyph = uint16_t(state_.fontOffset + code * uint16_t(cellHeight));
+    const uint16_t glyph = uint16_t(state().fontOffset + code * uint16_t(cellHeight));
     const uint8_t* glyphBytes =
         uint32_t(glyph) + uint32_t(cellHeight) <= 0x10000
-            ? memory.ReadableSpan(platform::FarPtr{state_.fontSegment, glyph}, uint32_t(cellHeight))
+            ? memory.ReadableSpan(platform::FarPtr{state().fontSegment, glyph},
+                                  uint32_t(cellHeight))
             : nullptr;
     const bool narrow = cellWidth <= 8;
     if (cellWidth == 8 && first == 0 && last == 7 && foregroundShown && backgroundShown) {
@@ -103,10 +104,10 @@ void Library::DrawText(int16_t x, int16_t y, uint16_t textOffset, uint16_t textS
     }
     for (int32_t line = 0; line < cellHeight; ++line) {
       const int32_t rowY = y + line;
-      if (uint32_t(rowY) >= state_.height) continue;
+      if (uint32_t(rowY) >= state().height) continue;
       const uint8_t bits =
           glyphBytes ? glyphBytes[line]
-                     : memory.Read8(platform::FarPtr{state_.fontSegment, uint16_t(glyph + line)});
+                     : memory.Read8(platform::FarPtr{state().fontSegment, uint16_t(glyph + line)});
       const uint32_t linear = LinearAddress(int16_t(cellX + first), int16_t(rowY));
       const uint32_t count = uint32_t(last - first + 1);
       if (narrow) {
@@ -134,13 +135,13 @@ void Library::DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint
   const platform::Memory& memory = machine_.memory();
   const uint8_t* pixels = glyphRows_->pixels.data();
   const int32_t top = std::max<int32_t>(y, 0);
-  const int32_t bottom = std::min<int32_t>(y + cellHeight, int32_t(state_.height)) - 1;
+  const int32_t bottom = std::min<int32_t>(y + cellHeight, int32_t(state().height)) - 1;
   if (top > bottom) return;
   if (glyphBytes) {
     // A cell in one bank: its rows a line apart through one look at the window.
     if (uint8_t* at =
             OneBankRows(int16_t(cellX), int16_t(top), uint32_t(bottom - top + 1), 8 * Size)) {
-      for (int32_t line = top - y; line <= bottom - y; ++line, at += state_.bytesPerLine)
+      for (int32_t line = top - y; line <= bottom - y; ++line, at += state().bytesPerLine)
         std::memcpy(at, pixels + size_t(glyphBytes[line]) * 8 * Size, 8 * Size);
       return;
     }
@@ -151,7 +152,7 @@ void Library::DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint
     const int32_t line = rowY - y;
     const uint8_t bits =
         glyphBytes ? glyphBytes[line]
-                   : memory.Read8(platform::FarPtr{state_.fontSegment, uint16_t(glyph + line)});
+                   : memory.Read8(platform::FarPtr{state().fontSegment, uint16_t(glyph + line)});
     const uint8_t* row = pixels + size_t(bits) * 8 * Size;
     if (uint8_t* at = HeldRow(held, rows.linear, 8 * Size))
       std::memcpy(at, row, 8 * Size);
@@ -163,10 +164,10 @@ void Library::DrawWholeCell(int32_t cellX, int32_t y, uint16_t glyph, const uint
 }
 
 void Library::PrepareGlyphRows(Color foreground, Color background) {
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   for (GlyphRows& kept : glyphRowsKept_)
     if (kept.valid && kept.foreground == foreground && kept.background == background &&
-        kept.size == size && kept.bitsPerPixel == state_.bitsPerPixel) {
+        kept.size == size && kept.bitsPerPixel == state().bitsPerPixel) {
       glyphRows_ = &kept;
       return;
     }
@@ -177,7 +178,7 @@ void Library::PrepareGlyphRows(Color foreground, Color background) {
   rows.foreground = foreground;
   rows.background = background;
   rows.size = size;
-  rows.bitsPerPixel = state_.bitsPerPixel;
+  rows.bitsPerPixel = state().bitsPerPixel;
   rows.pixels.resize(256 * 8 * size);
   rows.shown.resize(256 * 8);
   const uint32_t foregroundValue = PackColor(foreground), backgroundValue = PackColor(background);
@@ -207,7 +208,7 @@ void Library::PrepareGlyphRows(Color foreground, Color background) {
 
 void Library::StoreCellRow(uint32_t linear, const uint8_t* pixels, const uint8_t* shown,
                            uint32_t count) {
-  const uint32_t size = std::min<uint32_t>(state_.bytesPerPixel, 4);
+  const uint32_t size = std::min<uint32_t>(state().bytesPerPixel, 4);
   if (count == 8) {  // a whole narrow cell row: its eight flags as one word
     uint64_t flags;
     std::memcpy(&flags, shown, 8);

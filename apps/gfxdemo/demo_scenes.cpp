@@ -11,6 +11,7 @@
 #include "gfx/services.h"
 #include "platform/machine.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfxdemo {
 

@@ -1,5 +1,6 @@
 #include "platform/drivers/keyboard.h"
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/memory_map.h"
 #include "platform/program_end.h"

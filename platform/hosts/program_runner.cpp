@@ -3,6 +3,7 @@
 #include <exception>
 #include <ostream>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/video_card/display.h"

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 
+#include "platform/program.h"
+
 namespace dravik13::platform {
-
-class Machine;
-
-using Program = std::function<void(Machine&)>;
 
 // Runs `program` on `machine` to its end: a return is a normal end (status 0),
 // a ProgramEnd carries its own status. The host hears of the end first; then

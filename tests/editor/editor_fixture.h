@@ -18,6 +18,7 @@
 #include "platform/program_end.h"
 #include "tests/scratch_tag.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::editor::testing {
 

@@ -24,6 +24,7 @@
 #include "platform/program_end.h"
 #include "platform/quit_signal.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::editor::testing {
 

@@ -15,6 +15,7 @@
 #include "platform/drivers/mouse_driver.h"
 #include "platform/memory.h"
 #include "tests/editor/editor_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::editor {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/drivers/keyboard.h"
 #include "tests/editor/editor_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::editor {
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/gfx/services_fixture.h"
 #include "tests/gfx/stray_writes.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx_test {
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/memory_map.h"
 #include "platform/video_card/video_card.h"
 #include "tests/gfx/services_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx_test {
 namespace {

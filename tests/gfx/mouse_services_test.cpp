@@ -1,5 +1,6 @@
 #include "platform/drivers/mouse_driver.h"
 #include "tests/gfx/services_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx_test {
 namespace {

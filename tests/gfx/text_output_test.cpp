@@ -1,4 +1,5 @@
 #include "tests/gfx/services_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfx_test {
 namespace {

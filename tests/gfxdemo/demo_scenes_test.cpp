@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/video_card/video_card.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::gfxdemo {
 namespace {

@@ -33,7 +33,8 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 include="$prefix/include/dravik13"
 for header in dravik13/dravik13.h dravik13/version.h gfx/services.h ems/manager.h video/library.h \
   video/far_block.h video/keys.h video/xms_block.h ems/ems_block.h images/picture.h \
-  apps/launcher.h platform/machine.h platform/keyboard_read.h platform/result.h; do
+  apps/launcher.h platform/machine.h platform/memory.h platform/keyboard_read.h platform/result.h \
+  platform/program.h platform/rescue_copy.h video/color.h; do
   [ -f "$include/$header" ] || fail "$header is not installed"
 done
 for internal in gfx/dos_requests.h gfx/picture_file.h video/screen_view.h \
@@ -44,7 +45,9 @@ for internal in gfx/dos_requests.h gfx/picture_file.h video/screen_view.h \
   platform/drivers/dos_write_behind.h platform/drivers/ems_driver.h platform/drivers/keyboard.h \
   platform/drivers/mouse_driver.h platform/drivers/xms_driver.h platform/drivers/xms_move_record.h \
   platform/drivers/bios_clock.h platform/video_card/video_card.h platform/video_card/dac.h \
-  platform/video_card/vbe_blocks.h; do
+  platform/video_card/vbe_blocks.h video/surface_state.h video/library_addressing.h \
+  platform/zeroed_pages.h platform/host.h platform/rescue_copies.h \
+  platform/hosts/program_runner.h; do
   [ ! -e "$include/$internal" ] || fail "internal header $internal is installed"
 done
 while IFS= read -r header; do

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/keyboard_read.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"

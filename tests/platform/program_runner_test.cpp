@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 

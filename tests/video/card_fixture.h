@@ -16,6 +16,7 @@
 #include "platform/video_card/video_card.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 

@@ -6,6 +6,7 @@
 #include "platform/drivers/mouse_driver.h"
 #include "platform/video_card/video_card.h"
 #include "tests/video/card_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/video/video_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/drivers/mouse_driver.h"
 #include "tests/video/video_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 namespace {

@@ -23,6 +23,7 @@
 #include "tests/common/request_log.h"
 #include "video/firmware_requests.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 namespace {

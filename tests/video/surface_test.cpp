@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/video/video_fixture.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "tests/video/test_vesa_card.h"
 #include "video/library.h"
+#include "video/surface_state.h"
 
 namespace dravik13::video::testing {
 
