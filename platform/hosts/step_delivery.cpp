@@ -54,6 +54,9 @@ void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
       machine.keyboard().SetShiftFlags(heldModifiers_);
       machine.keyboard().KeyEvent(step.makeCode, false);
       break;
+    case ScriptStep::Kind::Scan:
+      machine.keyboard().KeyEvent(step.makeCode, step.goesDown);
+      break;
     case ScriptStep::Kind::Move:
       machine.mouse().MoveTo(step.x, step.y);
       break;

@@ -267,6 +267,34 @@ TEST_F(HeadlessHostTest, KeysHeldWithAKeyStayHeldUntilItIsReadThenGo) {
   EXPECT_EQ(call(0x02).al(), 0x00);
 }
 
+// A window hands on a key's make and break codes at the poll they come in,
+// before that poll's step and even while a typed key waits to be read; its
+// recording's scan lines replay the same.
+TEST_F(HeadlessHostTest, ScanLinesComeWithThePollOfTheStepAfterThem) {
+  Start("wait 2\nscan 4b\nkey a\nscan cb\nscan 01\nwait 1\nscan 81\n");
+  std::vector<uint8_t> latched;
+  for (int poll = 0; poll < 4; ++poll) {
+    Polls(1);
+    latched.push_back(machine_.keyboard().LatchedCode());
+  }
+  // Polls 1 and 2 wait; 3 gives Left down with the 'a'; 4, with the 'a'
+  // still unread, Left up and Esc down.
+  EXPECT_EQ(latched, (std::vector<uint8_t>{0x00, 0x00, 0x4B, 0x01}));
+  EXPECT_TRUE(machine_.keyboard().HasKey());
+  machine_.SetHost(nullptr);  // the 'a' taken without polling the script
+  Cpu take;
+  take.set_ah(0x00);
+  machine_.Interrupt(0x16, take);
+  EXPECT_EQ(take.al(), 'a');
+  machine_.SetHost(&*host_);
+  // The wait's poll, then Esc up at the next.
+  Polls(1);
+  EXPECT_EQ(machine_.keyboard().LatchedCode(), 0x01);
+  Polls(1);
+  EXPECT_EQ(machine_.keyboard().LatchedCode(), 0x81);
+  EXPECT_TRUE(host_->ScriptDone());
+}
+
 TEST_F(HeadlessHostTest, AKeyNeverReadHoldsTheScriptUpForAThousandPollsAtMost) {
   Start("key a\nscreenshot {}/a.bmp\n");
   Polls(1000);

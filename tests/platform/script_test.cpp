@@ -127,6 +127,16 @@ TEST(ScriptTest, DownAndUpHoldAKeyByItsMakeCode) {
     EXPECT_EQ(ParseScript(bad, "t").errors.size(), 1u) << bad;
 }
 
+TEST(ScriptTest, ScanGivesTheControllerCodeAndWhichWayTheKeyWent) {
+  std::vector<ScriptStep> steps = StepsOf("scan 4b\nscan cb\n");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].kind, Kind::Scan);
+  EXPECT_EQ(steps[0].makeCode, 0x4B);
+  EXPECT_TRUE(steps[0].goesDown);
+  EXPECT_EQ(steps[1].makeCode, 0x4B);
+  EXPECT_FALSE(steps[1].goesDown);
+}
+
 TEST(ScriptTest, TypeGivesOneKeyPerCharacterWithEscapes) {
   std::vector<KeyCode> keys = KeysOf(R"(type a b\r\b\e\s\\\#Z)");
   std::vector<uint8_t> ascii;
@@ -201,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "release up", "wait", "wait -1", "wait 4294967296", "wait 1.5", "wait 3 4",
                     "screenshot", "screenshot   # no name", "keycode", "keycode 61 1e",
                     "keycode 61 1e 0 0", "keycode 100 1e 00", "keycode 0x61 1e 00",
-                    "keycode g 1e 00", "keycode 61 00 00", "quit now"));
+                    "keycode g 1e 00", "keycode 61 00 00", "quit now", "scan", "scan 00", "scan 80",
+                    "scan 1e 9e", "scan 100", "scan g"));
 
 // A step written back as a line reads as the same step: the line given, or
 // the plainest one for the same key and flags.
@@ -240,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"keycode 61 1E 01", "keycode 61 1e 01"}, FormatCase{"move 12 -3", "move 12 -3"},
         FormatCase{"press right", "press right"}, FormatCase{"release left", "release left"},
         FormatCase{"wait 7", "wait 7"}, FormatCase{"quit", "quit"},
-        FormatCase{"screenshot a b.bmp", "screenshot a b.bmp"}),
+        FormatCase{"screenshot a b.bmp", "screenshot a b.bmp"}, FormatCase{"scan 1E", "scan 1e"},
+        FormatCase{"scan cb", "scan cb"}),
     [](const testing::TestParamInfo<FormatCase>& param) {
       std::string name;
       for (const char* c = param.param.line; *c; ++c)

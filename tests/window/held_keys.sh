@@ -3,12 +3,14 @@
 # Keys held on the real keyboard reach a game's loop in its window as make
 # and break codes: Left and Right held together light both halves, letting
 # one go darkens its half, and Esc held ends the program. The tick bar grows
-# with real time while the program waits for retraces.
+# with real time while the program waits for retraces. The session is
+# recorded: the recording holds the make and break codes in their order, and
+# the headless host replaying it ends the program with the held Esc.
 program=$1
 source "$(dirname "$0")/window_session.sh"
 
 start_xvfb
-DRAVIK13_SCALE=1 start_program "$program"
+DRAVIK13_SCALE=1 DRAVIK13_RECORD="$work/held.script" start_program "$program"
 wait_for_frame_size 320 200
 focus_window
 
@@ -40,4 +42,11 @@ xdotool keydown Escape
 wait_for_program_end
 xdotool keyup Escape
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/program.err")"
-echo "held keys reach the game's loop through the window"
+
+# 4Bh Left and 4Dh Right down, then up (break codes CBh, CDh), then 01h Esc.
+scans=$(grep '^scan ' "$work/held.script" | uniq | tr '\n' ' ')
+[ "$scans" = "scan 4b scan 4d scan cb scan cd scan 01 " ] ||
+  fail "the recording holds the key codes '$scans'"
+DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/held.script" "$program" >"$work/replay.out" 2>&1 ||
+  fail "the replay ended with $?: $(cat "$work/replay.out")"
+echo "held keys reach the game's loop through the window, and its recording replays them"

@@ -16,6 +16,9 @@ HeadlessHost::HeadlessHost(Script script, std::ostream& diagnostics)
 void HeadlessHost::OnKeyboardPoll(Machine& machine) {
   ++polls_;
   delivery_.TakeSignals(machine);
+  // A window hands on key events at the poll they come in, even one that
+  // waits for a key to be read.
+  TakeScans(machine);
   if (delivery_.WaitingForKeyToBeRead(machine)) return;
   // The modifiers held with a key are let go once the program has read it.
   machine.keyboard().SetShiftFlags(0);
@@ -24,6 +27,10 @@ void HeadlessHost::OnKeyboardPoll(Machine& machine) {
     if (step.kind == ScriptStep::Kind::Screenshot) {
       TakeScreenshot(machine, step);
       ++next_;
+      continue;
+    }
+    if (step.kind == ScriptStep::Kind::Scan) {
+      TakeScans(machine);
       continue;
     }
     if (step.kind == ScriptStep::Kind::Wait) {
@@ -46,6 +53,11 @@ void HeadlessHost::OnKeyboardPoll(Machine& machine) {
   if (++idlePolls_ >= kIdlePollLimit)
     Fail(script_.name + ": the script ran out and the program went on for " +
          std::to_string(kIdlePollLimit) + " polls without ending");
+}
+
+void HeadlessHost::TakeScans(Machine& machine) {
+  while (next_ < script_.steps.size() && script_.steps[next_].kind == ScriptStep::Kind::Scan)
+    delivery_.Perform(machine, script_.steps[next_++]);
 }
 
 void HeadlessHost::WaitForKey(Machine& machine) {

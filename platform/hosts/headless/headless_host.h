@@ -35,6 +35,8 @@ class HeadlessHost : public Host {
   bool ScriptDone() const { return next_ == script_.steps.size(); }
 
  private:
+  // The scan steps at the script's current place, all at once.
+  void TakeScans(Machine& machine);
   void TakeScreenshot(const Machine& machine, const ScriptStep& step);
   [[noreturn]] void Fail(const std::string& message);
 

@@ -74,12 +74,13 @@ class LineParser {
     if (command == "press") return Button(Kind::Press, rest);
     if (command == "release") return Button(Kind::Release, rest);
     if (command == "keycode") return RawKey(rest);
+    if (command == "scan") return Scan(rest);
     if (command == "wait") return Wait(rest);
     if (command == "quit") return Quit(rest);
     if (command == "screenshot") return Screenshot(rest);
     return "unknown command '" + std::string(command) +
-           "' (expected type, key, keycode, down, up, move, press, release, wait, quit or "
-           "screenshot)";
+           "' (expected type, key, keycode, down, up, scan, move, press, release, wait, quit "
+           "or screenshot)";
   }
 
  private:
@@ -225,6 +226,16 @@ class LineParser {
     return std::nullopt;
   }
 
+  std::optional<std::string> Scan(std::string_view rest) {
+    const std::optional<uint8_t> byte = ParseNumber<uint8_t>(NextWord(rest), 16);
+    if (!byte || !rest.empty()) return "scan takes one hexadecimal byte: scan CODE";
+    if ((*byte & 0x7F) == 0) return "scan needs a key's code: 00 and 80 are none";
+    ScriptStep& step = Add(Kind::Scan);
+    step.makeCode = uint8_t(*byte & 0x7F);
+    step.goesDown = (*byte & 0x80) == 0;
+    return std::nullopt;
+  }
+
   std::optional<std::string> Quit(std::string_view rest) {
     if (!rest.empty()) return "quit takes nothing after it";
     Add(Kind::Quit);
@@ -366,6 +377,8 @@ std::string FormatScriptStep(const ScriptStep& step) {
     case Kind::KeyDown:
     case Kind::KeyUp:
       return HeldKeyLine(step);
+    case Kind::Scan:
+      return "scan " + Hex(uint8_t(step.makeCode | (step.goesDown ? 0 : 0x80)));
   }
   return {};
 }

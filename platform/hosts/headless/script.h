@@ -28,6 +28,11 @@ namespace dravik13::platform {
 //                     for `key`, without modifiers; or shift, ctrl, alt,
 //                     which only go down)
 //   up NAME           the key goes up: its break code
+//   scan HH           the keyboard controller sends the byte HH (hexadecimal: a
+//                     make code, or a break code with 80h set) to port 60h and
+//                     interrupt 9, and nothing is typed; it takes no poll of
+//                     its own but comes with the poll of the step after it,
+//                     as a key event between two polls of a window does
 //   move X Y          the mouse moves to screen pixel (X, Y)
 //   press left|right, release left|right
 //   wait N            N polls pass with no input
@@ -38,13 +43,14 @@ namespace dravik13::platform {
 // A '#' at the start of a line or after a blank begins a comment; blank lines
 // are skipped. `type` is expanded here into one Key step per character.
 struct ScriptStep {
-  enum class Kind { Key, Move, Press, Release, Wait, Quit, Screenshot, KeyDown, KeyUp };
+  enum class Kind { Key, Move, Press, Release, Wait, Quit, Screenshot, KeyDown, KeyUp, Scan };
   Kind kind = Kind::Wait;
   int line = 0;            // where it was written, for messages
   KeyCode key;             // Key
   uint8_t shiftFlags = 0;  // Key: the modifiers held with it, as the BIOS flags them
                            // KeyDown, KeyUp: the modifier the key is (0: none)
-  uint8_t makeCode = 0;    // KeyDown, KeyUp: what the keyboard controller sends
+  uint8_t makeCode = 0;    // KeyDown, KeyUp, Scan: what the keyboard controller sends
+  bool goesDown = false;   // Scan: a make code (else the key's break code)
   int x = 0, y = 0;        // Move
   uint16_t button = 0;     // Press, Release: 1 left, 2 right (the driver's button bits)
   uint32_t polls = 0;      // Wait

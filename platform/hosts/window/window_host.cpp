@@ -172,10 +172,18 @@ class WindowHost final : public Host {
   }
 
   // Held keys as the keyboard controller tells them (a held key repeats its
-  // make code, as the keyboard's typematic repeat does).
-  static void SendMakeOrBreak(Machine& machine, const SDL_Keysym& key, bool down) {
-    if (uint8_t make = window::PcMakeCode(key.sym, key.scancode))
-      machine.keyboard().KeyEvent(make, down);
+  // make code, as the keyboard's typematic repeat does), at once: a game that
+  // only asks which keys are held never reads the typed ones that queue up.
+  // A recording notes them at this poll, before its step (a scan line).
+  void SendMakeOrBreak(Machine& machine, const SDL_Keysym& key, bool down) {
+    const uint8_t make = window::PcMakeCode(key.sym, key.scancode);
+    if (!make) return;
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::Scan;
+    step.makeCode = make;
+    step.goesDown = down;
+    delivery_.Perform(machine, step);
+    Record(&step, true);
   }
 
   void OnKeyPress(Machine& machine, const SDL_Keysym& key, bool repeated) {
