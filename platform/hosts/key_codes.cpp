@@ -176,6 +176,12 @@ const std::array<std::string_view, 27> kKeyNames = [] {
   return names;
 }();
 
+uint8_t MakeCodeOf(KeyCode key) {
+  if (key.scan == 0x85) return 0x57;
+  if (key.scan == 0x86) return 0x58;
+  return key.scan;
+}
+
 std::optional<KeyCode> KeyNamed(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -29,6 +29,11 @@ std::optional<KeyCode> KeyNamed(std::string_view name);
 // Those names, in that order.
 extern const std::array<std::string_view, 27> kKeyNames;
 
+// What the keyboard controller sends for the key going down: its scan code,
+// but for F11 and F12, whose BIOS codes (85h, 86h) are not the keyboard's
+// (57h, 58h).
+uint8_t MakeCodeOf(KeyCode key);
+
 // The modifier keys held with a key.
 struct Modifiers {
   bool ctrl = false;

@@ -1,5 +1,5 @@
-// The page's key values against the PC keyboard's codes (scan codes from the
-// PC/AT keyboard's set 1).
+// The page's key values and key places against the PC keyboard's codes (scan
+// codes from the PC/AT keyboard's set 1).
 #include "platform/hosts/web/page_keys.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,51 @@ TEST_P(PageKeys, GiveThePcKeyboardsCode) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageKeys, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PageKeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The place of a key, whatever the page's layout types there.
+struct PageCodeCase {
+  const char* name;
+  std::string_view code;
+  uint8_t make;
+};
+
+const PageCodeCase kPlaces[] = {
+    {"LetterA", "KeyA", 0x1E},
+    {"LetterZ", "KeyZ", 0x2C},
+    {"Digit1", "Digit1", 0x02},
+    {"Digit0", "Digit0", 0x0B},
+    {"Escape", "Escape", 0x01},
+    {"Space", "Space", 0x39},
+    {"Enter", "Enter", 0x1C},
+    {"ArrowLeft", "ArrowLeft", 0x4B},
+    {"ArrowRight", "ArrowRight", 0x4D},
+    {"ArrowUp", "ArrowUp", 0x48},
+    {"F1", "F1", 0x3B},
+    {"F11", "F11", 0x57},
+    {"F12", "F12", 0x58},
+    {"Minus", "Minus", 0x0C},
+    {"BracketLeft", "BracketLeft", 0x1A},
+    {"Slash", "Slash", 0x35},
+    {"ShiftLeft", "ShiftLeft", 0x2A},
+    {"ShiftRight", "ShiftRight", 0x36},
+    {"ControlRight", "ControlRight", 0x1D},
+    {"AltLeft", "AltLeft", 0x38},
+    {"NoPcKey", "MetaLeft", 0},
+    {"KeyValueIsNoPlace", " ", 0},
+    {"LowerCaseIsNoPlace", "Keya", 0},
+    {"Empty", "", 0},
+};
+
+class PageCodes : public testing::TestWithParam<PageCodeCase> {};
+
+TEST_P(PageCodes, GiveThePcKeysMakeCode) {
+  EXPECT_EQ(PcMakeCodeForPageCode(GetParam().code), GetParam().make);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PageCodes, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<PageCodeCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -161,13 +161,6 @@ class LineParser {
     return held;
   }
 
-  // The keyboard's make code of a key the BIOS gives another code: F11, F12.
-  static uint8_t MakeCodeOf(KeyCode key) {
-    if (key.scan == 0x85) return 0x57;
-    if (key.scan == 0x86) return 0x58;
-    return key.scan;
-  }
-
   std::optional<std::string> Held(Kind kind, std::string_view rest) {
     const char* command = kind == Kind::KeyDown ? "down" : "up";
     std::string_view name = NextWord(rest);

@@ -25,7 +25,53 @@ std::optional<std::string_view> PcNameOf(std::string_view key) {
   return std::nullopt;
 }
 
+// The keys that type punctuation, by the character each types on a US
+// keyboard without Shift, and the modifiers, by their make codes.
+constexpr std::array<std::pair<std::string_view, char>, 11> kPunctuationCodes{{
+    {"Minus", '-'},
+    {"Equal", '='},
+    {"BracketLeft", '['},
+    {"BracketRight", ']'},
+    {"Semicolon", ';'},
+    {"Quote", '\''},
+    {"Backquote", '`'},
+    {"Backslash", '\\'},
+    {"Comma", ','},
+    {"Period", '.'},
+    {"Slash", '/'},
+}};
+constexpr std::array<std::pair<std::string_view, uint8_t>, 6> kModifierCodes{{
+    {"ShiftLeft", 0x2A},
+    {"ShiftRight", 0x36},
+    {"ControlLeft", 0x1D},
+    {"ControlRight", 0x1D},
+    {"AltLeft", 0x38},
+    {"AltRight", 0x38},
+}};
+
+// The key in the place `code` names, as the US keyboard table has it.
+std::optional<KeyCode> PcKeyInPlace(std::string_view code) {
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
+    return KeyForCharacter(char(code[3] - 'A' + 'a'));
+  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
+    return KeyForCharacter(code[5]);
+  if (code == "Space") return kSpaceKey;
+  // The named keys' codes are their key values.
+  if (code != " ")
+    if (std::optional<std::string_view> name = PcNameOf(code)) return KeyNamed(*name);
+  for (const auto& [place, character] : kPunctuationCodes)
+    if (place == code) return KeyForCharacter(character);
+  return std::nullopt;
+}
+
 }  // namespace
+
+uint8_t PcMakeCodeForPageCode(std::string_view code) {
+  for (const auto& [place, make] : kModifierCodes)
+    if (place == code) return make;
+  const std::optional<KeyCode> key = PcKeyInPlace(code);
+  return key ? MakeCodeOf(*key) : 0;
+}
 
 std::optional<KeyCode> PcKeyForPageKey(std::string_view key, Modifiers held) {
   if (std::optional<std::string_view> name = PcNameOf(key)) return KeyWithModifiers(*name, held);

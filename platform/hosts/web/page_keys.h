@@ -15,4 +15,10 @@ namespace dravik13::platform::web {
 // for (Shift alone, a dead key, Ctrl+Alt+A).
 std::optional<KeyCode> PcKeyForPageKey(std::string_view key, Modifiers held);
 
+// The make code of the PC key in the place of a page's key: `code` is the DOM
+// event's code, the key's place on the keyboard whatever its layout types
+// ("KeyA", "Digit1", "ArrowLeft", "ShiftLeft", "Space"). 0 for a key the PC
+// keyboard has no code for.
+uint8_t PcMakeCodeForPageCode(std::string_view code);
+
 }  // namespace dravik13::platform::web

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/drivers/keyboard.h"
 #include "platform/hosts/key_codes.h"
@@ -114,6 +115,7 @@ class WebHost final : public Host {
 
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
     auto& host = *static_cast<WebHost*>(data);
+    host.KeyWent(event->code, true);
     const Modifiers held = ModifiersOf(*event);
     host.shiftFlags_ = ShiftFlagsOf(held);
     host.pacer_.NoteInput(Clock::now());
@@ -125,8 +127,25 @@ class WebHost final : public Host {
   }
 
   static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* data) {
-    static_cast<WebHost*>(data)->shiftFlags_ = ShiftFlagsOf(ModifiersOf(*event));
+    auto& host = *static_cast<WebHost*>(data);
+    host.KeyWent(event->code, false);
+    host.shiftFlags_ = ShiftFlagsOf(ModifiersOf(*event));
     return false;
+  }
+
+  // A key going down or up, for the keyboard controller at the next poll: at
+  // once, not behind the typed keys, since a game that only asks which keys
+  // are held never reads those (a held key repeats its make code, as the
+  // keyboard's typematic repeat does).
+  void KeyWent(std::string_view code, bool down) {
+    const uint8_t make = web::PcMakeCodeForPageCode(code);
+    if (!make) return;
+    ScriptStep& scan = scans_.emplace_back();
+    scan.kind = ScriptStep::Kind::Scan;
+    scan.makeCode = make;
+    scan.goesDown = down;
+    pacer_.NoteInput(Clock::now());
+    inputArrived_ = true;
   }
 
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* data) {
@@ -147,6 +166,8 @@ class WebHost final : public Host {
   }
 
   void Deliver(Machine& machine) {
+    for (const ScriptStep& scan : scans_) delivery_.Perform(machine, scan);
+    scans_.clear();
     machine.keyboard().SetShiftFlags(shiftFlags_);
     if (delivery_.TakeSignals(machine) || delivery_.WaitingForKeyToBeRead(machine) ||
         delivery_.SpacingAfterButton())
@@ -191,6 +212,7 @@ class WebHost final : public Host {
   Clock::time_point lastRest_ = Clock::now();
   uint16_t buttons_ = 0;
   uint8_t shiftFlags_ = 0;
+  std::vector<ScriptStep> scans_;  // keys gone down or up since the last poll
   bool inputArrived_ = false;
 };
 
