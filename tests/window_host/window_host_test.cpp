@@ -178,7 +178,8 @@ TEST_F(WindowHostTest, ClosingTheWindowAsksOnceAndEndsOnTheSecondTime) {
 }
 
 // The session's input as the headless script that gives it at the same
-// polls: every step, the polls between them as waits.
+// polls: every step, a key going down as a scan line at its poll before the
+// key it types, the polls between them as waits.
 TEST_F(WindowHostTest, ARecordedSessionIsTheScriptOfItsSteps) {
   const std::string file =
       ::testing::TempDir() + "window_host_record_" + std::to_string(getpid()) + ".script";
@@ -205,7 +206,8 @@ TEST_F(WindowHostTest, ARecordedSessionIsTheScriptOfItsSteps) {
     if (line[0] != '#') lines += line + "\n";
   std::remove(file.c_str());
   EXPECT_EQ(lines,
-            "wait 1\nmove 50 25\npress left\nwait 1\nrelease left\nwait 1\nkey ctrl+z\nquit\n");
+            "wait 1\nmove 50 25\npress left\nwait 1\nrelease left\nwait 1\nscan 2c\nkey "
+            "ctrl+z\nquit\n");
 }
 
 }  // namespace
