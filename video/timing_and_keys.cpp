@@ -11,6 +11,7 @@ constexpr uint8_t kClockVector = 0x1A;
 constexpr uint8_t kKeyEventVector = 0x09;
 constexpr uint16_t kKeyboardDataPort = 0x60;
 constexpr uint8_t kBreakBit = 0x80;
+constexpr uint8_t kGreyKeyPrefix = 0xE0;
 // Where the vector table keeps interrupt 9's handler: offset, then segment.
 constexpr platform::FarPtr kKeyEventVectorAt{0x0000, kKeyEventVector * 4};
 
@@ -47,7 +48,9 @@ void Library::HookKeyEvents() {
 
 void Library::OnKeyEvent(platform::Cpu& cpu) {
   const uint8_t code = machine_.In(kKeyboardDataPort);
-  keysDown_[code & ~kBreakBit] = (code & kBreakBit) == 0;
+  // A grey key's prefix: the code after it is the key's, shared with its
+  // keypad twin (Left is 4Bh either way).
+  if (code != kGreyKeyPrefix) keysDown_[code & ~kBreakBit] = (code & kBreakBit) == 0;
   machine_.FarCall(chainedKeyEvents_, cpu);
 }
 

@@ -13,6 +13,7 @@ constexpr uint8_t kVector = 0x16;
 constexpr uint8_t kKeyEventVector = 0x09;
 constexpr uint16_t kDataPort = 0x60;
 constexpr uint8_t kBreakBit = 0x80;
+constexpr uint8_t kGreyKeyPrefix = 0xE0;
 constexpr uint8_t kGreyKeyAscii = 0xE0;
 constexpr uint8_t kLastStandardScan = 0x84;
 
@@ -34,8 +35,13 @@ void Keyboard::Attach(Machine& machine) {
       kDataPort, [this] { return latched_; }, [](uint8_t) {});
 }
 
-void Keyboard::KeyEvent(uint8_t scan, bool down) {
-  latched_ = down ? uint8_t(scan & ~kBreakBit) : uint8_t(scan | kBreakBit);
+void Keyboard::KeyEvent(uint8_t scan, bool down, bool grey) {
+  if (grey) SendCode(kGreyKeyPrefix);
+  SendCode(down ? uint8_t(scan & ~kBreakBit) : uint8_t(scan | kBreakBit));
+}
+
+void Keyboard::SendCode(uint8_t code) {
+  latched_ = code;
   Cpu cpu;
   machine_->Interrupt(kKeyEventVector, cpu);
 }

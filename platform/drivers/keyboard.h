@@ -74,8 +74,12 @@ class Keyboard {
   // it: the make code (the scan code) or the break code (scan code + 80h)
   // waits at port 60h, and interrupt 9 is raised. A program that hooks
   // interrupt 9 sees every key go down and up; the BIOS's own handler takes
-  // the code and nothing more (keys reach the buffer through Push).
-  void KeyEvent(uint8_t scan, bool down);
+  // the code and nothing more (keys reach the buffer through Push). A grey
+  // key (the arrows, Home, End, Page Up and Down, Insert and Delete beside
+  // the main block, the right Ctrl and Alt) shares its code with a keypad or
+  // main-block key and comes after the prefix E0h, which raises interrupt 9
+  // of its own, as the keyboard sends it.
+  void KeyEvent(uint8_t scan, bool down, bool grey = false);
   // What port 60h gives: the latest make or break code.
   uint8_t LatchedCode() const { return latched_; }
 
@@ -84,6 +88,8 @@ class Keyboard {
   uint8_t ShiftFlags() const { return shiftFlags_; }
 
  private:
+  // One byte from the keyboard controller: at port 60h, interrupt 9 raised.
+  void SendCode(uint8_t code);
   void Serve(Cpu& cpu);
   void WaitAndTake(Cpu& cpu, bool enhanced);
   void Peek(Cpu& cpu, bool enhanced);

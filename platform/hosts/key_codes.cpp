@@ -1,7 +1,9 @@
 #include "platform/hosts/key_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <string>
 
 #include "platform/drivers/keyboard.h"
@@ -175,6 +177,12 @@ const std::array<std::string_view, 27> kKeyNames = [] {
   for (size_t i = 0; i < kNamedKeys.size(); ++i) names[i] = kNamedKeys[i].name;
   return names;
 }();
+
+bool IsGreyCluster(KeyCode key) {
+  constexpr uint8_t kCluster[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53};
+  return key.ascii == 0 &&
+         std::find(std::begin(kCluster), std::end(kCluster), key.scan) != std::end(kCluster);
+}
 
 uint8_t MakeCodeOf(KeyCode key) {
   if (key.scan == 0x85) return 0x57;

@@ -34,6 +34,12 @@ extern const std::array<std::string_view, 27> kKeyNames;
 // (57h, 58h).
 uint8_t MakeCodeOf(KeyCode key);
 
+// Whether `key` is one of the cluster beside the main block (arrows, Home,
+// End, Page Up and Down, Insert, Delete), which KeyNamed names: grey keys,
+// whose codes the keyboard controller sends after kGreyKeyPrefix.
+bool IsGreyCluster(KeyCode key);
+constexpr uint8_t kGreyKeyPrefix = 0xE0;
+
 // The modifier keys held with a key.
 struct Modifiers {
   bool ctrl = false;

@@ -43,7 +43,7 @@ void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
     case ScriptStep::Kind::KeyDown:
       heldModifiers_ = uint8_t(heldModifiers_ | step.shiftFlags);
       machine.keyboard().SetShiftFlags(heldModifiers_);
-      machine.keyboard().KeyEvent(step.makeCode, true);
+      machine.keyboard().KeyEvent(step.makeCode, true, step.grey);
       // Typed once; a game that only asks which keys are held never takes
       // it, so the next step does not wait for it to be read.
       if (step.shiftFlags == 0)
@@ -52,10 +52,10 @@ void StepDelivery::Perform(Machine& machine, const ScriptStep& step) {
     case ScriptStep::Kind::KeyUp:
       heldModifiers_ = uint8_t(heldModifiers_ & ~step.shiftFlags);
       machine.keyboard().SetShiftFlags(heldModifiers_);
-      machine.keyboard().KeyEvent(step.makeCode, false);
+      machine.keyboard().KeyEvent(step.makeCode, false, step.grey);
       break;
     case ScriptStep::Kind::Scan:
-      machine.keyboard().KeyEvent(step.makeCode, step.goesDown);
+      machine.keyboard().KeyEvent(step.makeCode, step.goesDown, step.grey);
       break;
     case ScriptStep::Kind::Move:
       machine.mouse().MoveTo(step.x, step.y);

@@ -115,7 +115,9 @@ TEST(ScriptTest, DownAndUpHoldAKeyByItsMakeCode) {
   ASSERT_EQ(steps.size(), 5u);
   EXPECT_EQ(steps[0].kind, Kind::KeyDown);
   EXPECT_EQ(steps[0].makeCode, 0x4B);
+  EXPECT_TRUE(steps[0].grey);  // the arrow, not the keypad's 4
   EXPECT_EQ(steps[1].makeCode, 0x1E);
+  EXPECT_FALSE(steps[1].grey);
   EXPECT_EQ(steps[1].key.ascii, 'a');
   EXPECT_EQ(steps[2].makeCode, 0x2A);
   EXPECT_EQ(steps[2].shiftFlags, 0x02);
@@ -128,13 +130,17 @@ TEST(ScriptTest, DownAndUpHoldAKeyByItsMakeCode) {
 }
 
 TEST(ScriptTest, ScanGivesTheControllerCodeAndWhichWayTheKeyWent) {
-  std::vector<ScriptStep> steps = StepsOf("scan 4b\nscan cb\n");
-  ASSERT_EQ(steps.size(), 2u);
+  std::vector<ScriptStep> steps = StepsOf("scan 4b\nscan cb\nscan e0 cb\n");
+  ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(steps[0].kind, Kind::Scan);
   EXPECT_EQ(steps[0].makeCode, 0x4B);
   EXPECT_TRUE(steps[0].goesDown);
+  EXPECT_FALSE(steps[0].grey);
   EXPECT_EQ(steps[1].makeCode, 0x4B);
   EXPECT_FALSE(steps[1].goesDown);
+  EXPECT_EQ(steps[2].makeCode, 0x4B);
+  EXPECT_FALSE(steps[2].goesDown);
+  EXPECT_TRUE(steps[2].grey);
 }
 
 TEST(ScriptTest, TypeGivesOneKeyPerCharacterWithEscapes) {
@@ -212,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "screenshot", "screenshot   # no name", "keycode", "keycode 61 1e",
                     "keycode 61 1e 0 0", "keycode 100 1e 00", "keycode 0x61 1e 00",
                     "keycode g 1e 00", "keycode 61 00 00", "quit now", "scan", "scan 00", "scan 80",
-                    "scan 1e 9e", "scan 100", "scan g"));
+                    "scan 1e 9e", "scan 100", "scan g", "scan e0", "scan e0 e0", "scan e0 00",
+                    "scan e0 4b 4b", "scan 4b e0"));
 
 // A step written back as a line reads as the same step: the line given, or
 // the plainest one for the same key and flags.
@@ -252,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"press right", "press right"}, FormatCase{"release left", "release left"},
         FormatCase{"wait 7", "wait 7"}, FormatCase{"quit", "quit"},
         FormatCase{"screenshot a b.bmp", "screenshot a b.bmp"}, FormatCase{"scan 1E", "scan 1e"},
-        FormatCase{"scan cb", "scan cb"}),
+        FormatCase{"scan cb", "scan cb"}, FormatCase{"scan E0 4B", "scan e0 4b"}),
     [](const testing::TestParamInfo<FormatCase>& param) {
       std::string name;
       for (const char* c = param.param.line; *c; ++c)

@@ -68,8 +68,10 @@ TEST_F(TimingAndKeysTest, TwoKeysHeldAtOnceStayDownUntilLetGo) {
   EXPECT_EQ(cpu.ax(), 0x3920);
 }
 
+// A grey key's codes come after E0h, with an interrupt of its own, as a
+// real keyboard sends them.
 TEST_F(TimingAndKeysTest, AProgramsOwnKeyboardHandlerSeesMakeAndBreakCodesAtPort60h) {
-  Start("down a\nup a\ndown shift\nup shift\n");
+  Start("down a\nup a\ndown shift\nup shift\ndown left\nup left\n");
   std::vector<uint8_t> codes;
   const platform::FarPtr chained = machine_.InterruptVector(0x09);
   const platform::FarPtr handler = machine_.AddCallback([&](platform::Cpu& cpu) {
@@ -80,8 +82,11 @@ TEST_F(TimingAndKeysTest, AProgramsOwnKeyboardHandlerSeesMakeAndBreakCodesAtPort
   machine_.memory().Write16(platform::FarPtr{0, 0x26}, handler.segment);
   // The library's hook goes in front of the program's and passes each code on.
   EXPECT_FALSE(library_->KeyDown(keys::A));
-  for (int poll = 0; poll < 4; ++poll) library_->WaitRetrace();
-  EXPECT_EQ(codes, (std::vector<uint8_t>{0x1E, 0x9E, 0x2A, 0xAA}));
+  for (int poll = 0; poll < 6; ++poll) library_->WaitRetrace();
+  EXPECT_EQ(codes, (std::vector<uint8_t>{0x1E, 0x9E, 0x2A, 0xAA, 0xE0, 0x4B, 0xE0, 0xCB}));
+  // The prefix stands for no key of its own.
+  EXPECT_FALSE(library_->KeyDown(keys::Left));
+  EXPECT_FALSE(library_->KeyDown(0x60));
 }
 
 TEST_F(TimingAndKeysTest, TheLibraryGivesInterrupt9BackWhenItGoes) {

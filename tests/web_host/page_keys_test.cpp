@@ -64,6 +64,7 @@ struct PageCodeCase {
   const char* name;
   std::string_view code;
   uint8_t make;
+  bool grey = false;  // sent after E0h
 };
 
 const PageCodeCase kPlaces[] = {
@@ -74,9 +75,11 @@ const PageCodeCase kPlaces[] = {
     {"Escape", "Escape", 0x01},
     {"Space", "Space", 0x39},
     {"Enter", "Enter", 0x1C},
-    {"ArrowLeft", "ArrowLeft", 0x4B},
-    {"ArrowRight", "ArrowRight", 0x4D},
-    {"ArrowUp", "ArrowUp", 0x48},
+    {"ArrowLeft", "ArrowLeft", 0x4B, true},
+    {"ArrowRight", "ArrowRight", 0x4D, true},
+    {"ArrowUp", "ArrowUp", 0x48, true},
+    {"Home", "Home", 0x47, true},
+    {"Delete", "Delete", 0x53, true},
     {"F1", "F1", 0x3B},
     {"F11", "F11", 0x57},
     {"F12", "F12", 0x58},
@@ -85,8 +88,10 @@ const PageCodeCase kPlaces[] = {
     {"Slash", "Slash", 0x35},
     {"ShiftLeft", "ShiftLeft", 0x2A},
     {"ShiftRight", "ShiftRight", 0x36},
-    {"ControlRight", "ControlRight", 0x1D},
+    {"ControlLeft", "ControlLeft", 0x1D},
+    {"ControlRight", "ControlRight", 0x1D, true},
     {"AltLeft", "AltLeft", 0x38},
+    {"AltRight", "AltRight", 0x38, true},
     {"NoPcKey", "MetaLeft", 0},
     {"KeyValueIsNoPlace", " ", 0},
     {"LowerCaseIsNoPlace", "Keya", 0},
@@ -95,8 +100,9 @@ const PageCodeCase kPlaces[] = {
 
 class PageCodes : public testing::TestWithParam<PageCodeCase> {};
 
-TEST_P(PageCodes, GiveThePcKeysMakeCode) {
+TEST_P(PageCodes, GiveThePcKeysMakeCodeAndWhetherItIsGrey) {
   EXPECT_EQ(PcMakeCodeForPageCode(GetParam().code), GetParam().make);
+  EXPECT_EQ(IsGreyPageCode(GetParam().code), GetParam().grey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PageCodes, testing::ValuesIn(kPlaces),

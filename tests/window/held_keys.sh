@@ -43,9 +43,10 @@ wait_for_program_end
 xdotool keyup Escape
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/program.err")"
 
-# 4Bh Left and 4Dh Right down, then up (break codes CBh, CDh), then 01h Esc.
+# 4Bh Left and 4Dh Right down, then up (break codes CBh, CDh), each after the
+# grey keys' E0h, then 01h Esc.
 scans=$(grep '^scan ' "$work/held.script" | uniq | tr '\n' ' ')
-[ "$scans" = "scan 4b scan 4d scan cb scan cd scan 01 " ] ||
+[ "$scans" = "scan e0 4b scan e0 4d scan e0 cb scan e0 cd scan 01 " ] ||
   fail "the recording holds the key codes '$scans'"
 DRAVIK13_HOST=headless DRAVIK13_SCRIPT="$work/held.script" "$program" >"$work/replay.out" 2>&1 ||
   fail "the replay ended with $?: $(cat "$work/replay.out")"

@@ -86,27 +86,33 @@ TEST(PcScanCode, MainBlockKeys) {
   EXPECT_EQ(PcScanCode(SDL_SCANCODE_APPLICATION), 0);  // no such key on the PC keyboard
 }
 
-TEST(PcMakeCode, GivesWhatTheKeyboardControllerSendsForHeldKeys) {
+TEST(PcMakeCode, GivesWhatTheKeyboardControllerSendsForHeldKeysAndWhichAreGrey) {
   struct Case {
     SDL_Keycode key;
     SDL_Scancode where;
     uint8_t make;
+    bool grey;  // sent after E0h
   };
   const Case cases[] = {
-      {SDLK_LEFT, SDL_SCANCODE_LEFT, 0x4B},
-      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0x4D},
-      {SDLK_UP, SDL_SCANCODE_UP, 0x48},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, 0x39},
-      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x01},
-      {SDLK_a, SDL_SCANCODE_A, 0x1E},
-      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0x2A},
-      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0x1D},
-      {SDLK_F11, SDL_SCANCODE_F11, 0x57},
-      {SDLK_F1, SDL_SCANCODE_F1, 0x3B},
-      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0x00},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 0x4B, true},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0x4D, true},
+      {SDLK_UP, SDL_SCANCODE_UP, 0x48, true},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, 0x53, true},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 0x39, false},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x01, false},
+      {SDLK_a, SDL_SCANCODE_A, 0x1E, false},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0x2A, false},
+      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0x1D, false},
+      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0x1D, true},
+      {SDLK_RALT, SDL_SCANCODE_RALT, 0x38, true},
+      {SDLK_F11, SDL_SCANCODE_F11, 0x57, false},
+      {SDLK_F1, SDL_SCANCODE_F1, 0x3B, false},
+      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0x00, false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(PcMakeCode(c.key, c.where), c.make) << SDL_GetKeyName(c.key);
+    EXPECT_EQ(IsGreyKey(c.key), c.grey) << SDL_GetKeyName(c.key);
+  }
 }
 
 TEST(KeysFromText, CharactersInCodePage437) {

@@ -180,6 +180,9 @@ class LineParser {
     ScriptStep& step = Add(kind);
     step.key = *key;
     step.makeCode = MakeCodeOf(*key);
+    // The names of the cluster beside the main block (left, home, del, ...)
+    // name its grey keys, not the keypad's.
+    step.grey = IsGreyCluster(*key);
     return std::nullopt;
   }
 
@@ -220,10 +223,15 @@ class LineParser {
   }
 
   std::optional<std::string> Scan(std::string_view rest) {
-    const std::optional<uint8_t> byte = ParseNumber<uint8_t>(NextWord(rest), 16);
-    if (!byte || !rest.empty()) return "scan takes one hexadecimal byte: scan CODE";
-    if ((*byte & 0x7F) == 0) return "scan needs a key's code: 00 and 80 are none";
+    std::optional<uint8_t> byte = ParseNumber<uint8_t>(NextWord(rest), 16);
+    const bool grey = byte == kGreyKeyPrefix;
+    if (grey) byte = ParseNumber<uint8_t>(NextWord(rest), 16);
+    if (!byte || !rest.empty())
+      return "scan takes a hexadecimal byte, or e0 and one: scan CODE, scan e0 CODE";
+    if ((*byte & 0x7F) == 0 || *byte == kGreyKeyPrefix)
+      return "scan needs a key's code: 00, 80 and e0 are none";
     ScriptStep& step = Add(Kind::Scan);
+    step.grey = grey;
     step.makeCode = uint8_t(*byte & 0x7F);
     step.goesDown = (*byte & 0x80) == 0;
     return std::nullopt;
@@ -371,7 +379,8 @@ std::string FormatScriptStep(const ScriptStep& step) {
     case Kind::KeyUp:
       return HeldKeyLine(step);
     case Kind::Scan:
-      return "scan " + Hex(uint8_t(step.makeCode | (step.goesDown ? 0 : 0x80)));
+      return std::string(step.grey ? "scan e0 " : "scan ") +
+             Hex(uint8_t(step.makeCode | (step.goesDown ? 0 : 0x80)));
   }
   return {};
 }

@@ -30,7 +30,8 @@ namespace dravik13::platform {
 //   up NAME           the key goes up: its break code
 //   scan HH           the keyboard controller sends the byte HH (hexadecimal: a
 //                     make code, or a break code with 80h set) to port 60h and
-//                     interrupt 9, and nothing is typed; it takes no poll of
+//                     interrupt 9, and nothing is typed; `scan e0 HH` for a
+//                     grey key, its code after the prefix. It takes no poll of
 //                     its own but comes with the poll of the step after it,
 //                     as a key event between two polls of a window does
 //   move X Y          the mouse moves to screen pixel (X, Y)
@@ -51,6 +52,7 @@ struct ScriptStep {
                            // KeyDown, KeyUp: the modifier the key is (0: none)
   uint8_t makeCode = 0;    // KeyDown, KeyUp, Scan: what the keyboard controller sends
   bool goesDown = false;   // Scan: a make code (else the key's break code)
+  bool grey = false;       // KeyDown, KeyUp, Scan: the code comes after E0h (Keyboard::KeyEvent)
   int x = 0, y = 0;        // Move
   uint16_t button = 0;     // Press, Release: 1 left, 2 right (the driver's button bits)
   uint32_t polls = 0;      // Wait

@@ -73,6 +73,12 @@ uint8_t PcMakeCodeForPageCode(std::string_view code) {
   return key ? MakeCodeOf(*key) : 0;
 }
 
+bool IsGreyPageCode(std::string_view code) {
+  if (code == "ControlRight" || code == "AltRight") return true;
+  const std::optional<KeyCode> key = PcKeyInPlace(code);
+  return key && IsGreyCluster(*key);
+}
+
 std::optional<KeyCode> PcKeyForPageKey(std::string_view key, Modifiers held) {
   if (std::optional<std::string_view> name = PcNameOf(key)) return KeyWithModifiers(*name, held);
   if (key.size() != 1) return std::nullopt;

@@ -20,5 +20,8 @@ std::optional<KeyCode> PcKeyForPageKey(std::string_view key, Modifiers held);
 // ("KeyA", "Digit1", "ArrowLeft", "ShiftLeft", "Space"). 0 for a key the PC
 // keyboard has no code for.
 uint8_t PcMakeCodeForPageCode(std::string_view code);
+// Whether the keyboard sends the prefix E0h before that key's codes: the grey
+// keys beside the main block and the right Ctrl and Alt.
+bool IsGreyPageCode(std::string_view code);
 
 }  // namespace dravik13::platform::web

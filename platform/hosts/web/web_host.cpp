@@ -144,6 +144,7 @@ class WebHost final : public Host {
     scan.kind = ScriptStep::Kind::Scan;
     scan.makeCode = make;
     scan.goesDown = down;
+    scan.grey = web::IsGreyPageCode(code);
     pacer_.NoteInput(Clock::now());
     inputArrived_ = true;
   }

@@ -1,6 +1,8 @@
 #include "platform/hosts/window/key_translation.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "platform/drivers/keyboard.h"
@@ -120,6 +122,13 @@ uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where) {
   if (const uint8_t* scan = Find(kMakeOnly, key)) return *scan;
   if (const uint8_t* scan = Find(kExtendedKeys, key)) return *scan;
   return PcScanCode(where);
+}
+
+bool IsGreyKey(SDL_Keycode key) {
+  static constexpr SDL_Keycode kGrey[] = {SDLK_UP,     SDLK_DOWN,     SDLK_LEFT,  SDLK_RIGHT,
+                                          SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME,  SDLK_END,
+                                          SDLK_INSERT, SDLK_DELETE,   SDLK_RCTRL, SDLK_RALT};
+  return std::find(std::begin(kGrey), std::end(kGrey), key) != std::end(kGrey);
 }
 
 std::optional<PcKey> KeyFromKeyPress(SDL_Keycode key, SDL_Scancode where, uint16_t modifiers) {

@@ -182,6 +182,7 @@ class WindowHost final : public Host {
     step.kind = ScriptStep::Kind::Scan;
     step.makeCode = make;
     step.goesDown = down;
+    step.grey = window::IsGreyKey(key.sym);
     delivery_.Perform(machine, step);
     Record(&step, true);
   }
