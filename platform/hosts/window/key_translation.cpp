@@ -125,9 +125,9 @@ uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where) {
 }
 
 bool IsGreyKey(SDL_Keycode key) {
-  static constexpr SDL_Keycode kGrey[] = {SDLK_UP,     SDLK_DOWN,     SDLK_LEFT,  SDLK_RIGHT,
-                                          SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME,  SDLK_END,
-                                          SDLK_INSERT, SDLK_DELETE,   SDLK_RCTRL, SDLK_RALT};
+  static constexpr SDL_Keycode kGrey[] = {
+      SDLK_UP,  SDLK_DOWN,   SDLK_LEFT,   SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME,
+      SDLK_END, SDLK_INSERT, SDLK_DELETE, SDLK_RCTRL, SDLK_RALT,   SDLK_KP_ENTER, SDLK_KP_DIVIDE};
   return std::find(std::begin(kGrey), std::end(kGrey), key) != std::end(kGrey);
 }
 

@@ -39,7 +39,8 @@ uint8_t PcScanCode(SDL_Scancode where);
 // F12 and the modifiers; 0 for keys it has not.
 uint8_t PcMakeCode(SDL_Keycode key, SDL_Scancode where);
 // Whether the keyboard sends the prefix E0h before the key's codes: the grey
-// keys beside the main block and the right Ctrl and Alt.
+// keys beside the main block, the right Ctrl and Alt, and the keypad's Enter
+// and '/'.
 bool IsGreyKey(SDL_Keycode key);
 
 }  // namespace dravik13::platform::window
