@@ -1,5 +1,6 @@
 #include "platform/hosts/web/page_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -26,7 +27,7 @@ std::optional<std::string_view> PcNameOf(std::string_view key) {
 }
 
 // The keys that type punctuation, by the character each types on a US
-// keyboard without Shift, and the modifiers, by their make codes.
+// keyboard without Shift; the modifiers and the keypad, by their make codes.
 constexpr std::array<std::pair<std::string_view, char>, 11> kPunctuationCodes{{
     {"Minus", '-'},
     {"Equal", '='},
@@ -40,14 +41,19 @@ constexpr std::array<std::pair<std::string_view, char>, 11> kPunctuationCodes{{
     {"Period", '.'},
     {"Slash", '/'},
 }};
-constexpr std::array<std::pair<std::string_view, uint8_t>, 6> kModifierCodes{{
-    {"ShiftLeft", 0x2A},
-    {"ShiftRight", 0x36},
-    {"ControlLeft", 0x1D},
-    {"ControlRight", 0x1D},
-    {"AltLeft", 0x38},
-    {"AltRight", 0x38},
+constexpr std::array<std::pair<std::string_view, uint8_t>, 23> kCodesByPlace{{
+    {"ShiftLeft", 0x2A},    {"ShiftRight", 0x36},     {"ControlLeft", 0x1D},
+    {"ControlRight", 0x1D}, {"AltLeft", 0x38},        {"AltRight", 0x38},
+    {"CapsLock", 0x3A},     {"Numpad7", 0x47},        {"Numpad8", 0x48},
+    {"Numpad9", 0x49},      {"NumpadSubtract", 0x4A}, {"Numpad4", 0x4B},
+    {"Numpad5", 0x4C},      {"Numpad6", 0x4D},        {"NumpadAdd", 0x4E},
+    {"Numpad1", 0x4F},      {"Numpad2", 0x50},        {"Numpad3", 0x51},
+    {"Numpad0", 0x52},      {"NumpadDecimal", 0x53},  {"NumpadMultiply", 0x37},
+    {"NumpadDivide", 0x35}, {"NumpadEnter", 0x1C},
 }};
+// Those of them the keyboard sends after E0h.
+constexpr std::array<std::string_view, 4> kGreyPlaces{"ControlRight", "AltRight", "NumpadDivide",
+                                                      "NumpadEnter"};
 
 // The key in the place `code` names, as the US keyboard table has it.
 std::optional<KeyCode> PcKeyInPlace(std::string_view code) {
@@ -67,14 +73,14 @@ std::optional<KeyCode> PcKeyInPlace(std::string_view code) {
 }  // namespace
 
 uint8_t PcMakeCodeForPageCode(std::string_view code) {
-  for (const auto& [place, make] : kModifierCodes)
+  for (const auto& [place, make] : kCodesByPlace)
     if (place == code) return make;
   const std::optional<KeyCode> key = PcKeyInPlace(code);
   return key ? MakeCodeOf(*key) : 0;
 }
 
 bool IsGreyPageCode(std::string_view code) {
-  if (code == "ControlRight" || code == "AltRight") return true;
+  if (std::find(kGreyPlaces.begin(), kGreyPlaces.end(), code) != kGreyPlaces.end()) return true;
   const std::optional<KeyCode> key = PcKeyInPlace(code);
   return key && IsGreyCluster(*key);
 }
