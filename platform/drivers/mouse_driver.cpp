@@ -22,9 +22,6 @@ constexpr uint16_t kRightPressed = 0x08;
 constexpr uint16_t kRightReleased = 0x10;
 }  // namespace events
 
-constexpr uint16_t kLeftButton = 0x01;
-constexpr uint16_t kRightButton = 0x02;
-
 struct ScreenSize {
   int width;
   int height;

@@ -30,12 +30,16 @@ struct Cpu;
 // a pixel, wrapping at 16 bits). The driver never draws a pointer of its own.
 class MouseDriver {
  public:
+  // The buttons' bits, in SetButtons and in BX of a handler call.
+  static constexpr uint16_t kLeftButton = 0x01;
+  static constexpr uint16_t kRightButton = 0x02;
+
   void Attach(Machine& machine);
 
   // From the host, in mode pixels: the driver clamps to the ranges the program
   // set and calls the program's event handler for the events in its mask.
   void MoveTo(int x, int y);
-  // Bit 0 left, bit 1 right.
+  // kLeftButton and kRightButton, as held now.
   void SetButtons(uint16_t buttons);
 
  private:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "platform/drivers/mouse_driver.h"
 #include "platform/host_files.h"
 
 namespace dravik13::platform {
@@ -256,7 +257,9 @@ class LineParser {
 
   std::optional<std::string> Button(Kind kind, std::string_view rest) {
     std::string_view which = NextWord(rest);
-    uint16_t button = which == "left" ? 1 : which == "right" ? 2 : 0;
+    uint16_t button = which == "left"    ? MouseDriver::kLeftButton
+                      : which == "right" ? MouseDriver::kRightButton
+                                         : 0;
     if (button == 0 || !rest.empty())
       return std::string(kind == Kind::Press ? "press" : "release") + " takes left or right";
     Add(kind).button = button;
@@ -343,7 +346,9 @@ std::string Hex(uint8_t byte) {
   return {kDigits[byte >> 4], kDigits[byte & 15]};
 }
 
-const char* ButtonName(uint16_t button) { return button == 2 ? "right" : "left"; }
+const char* ButtonName(uint16_t button) {
+  return button == MouseDriver::kRightButton ? "right" : "left";
+}
 
 // "down left", "up shift": a held key by the name its line gave it.
 std::string HeldKeyLine(const ScriptStep& step) {

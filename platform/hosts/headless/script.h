@@ -54,7 +54,7 @@ struct ScriptStep {
   bool goesDown = false;   // Scan: a make code (else the key's break code)
   bool grey = false;       // KeyDown, KeyUp, Scan: the code comes after E0h (Keyboard::KeyEvent)
   int x = 0, y = 0;        // Move
-  uint16_t button = 0;     // Press, Release: 1 left, 2 right (the driver's button bits)
+  uint16_t button = 0;     // Press, Release: MouseDriver::kLeftButton or kRightButton
   uint32_t polls = 0;      // Wait
   std::string file;        // Screenshot
 };

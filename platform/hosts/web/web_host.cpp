@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/hosts/key_codes.h"
 #include "platform/hosts/step_delivery.h"
 #include "platform/hosts/web/page_canvas.h"
@@ -56,7 +57,6 @@ constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 // An idle program's rest is cut into slices this long, so input that comes
 // meanwhile is answered within one.
 constexpr auto kRestSlice = std::chrono::milliseconds(10);
-constexpr uint16_t kLeftButton = 1, kRightButton = 2;
 constexpr const char* kCanvas = "#screen";
 
 // A page's programs start with the file mode mask a login gives (022), not
@@ -156,7 +156,9 @@ class WebHost final : public Host {
     int x = 0, y = 0;
     d13_canvas_pixel(event->clientX, event->clientY, &x, &y);
     host.input_.Moved(x, y);
-    const uint16_t bit = event->button == 0 ? kLeftButton : event->button == 2 ? kRightButton : 0;
+    const uint16_t bit = event->button == 0   ? MouseDriver::kLeftButton
+                         : event->button == 2 ? MouseDriver::kRightButton
+                                              : 0;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE || !bit) return false;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     const uint16_t buttons = down ? uint16_t(host.buttons_ | bit) : uint16_t(host.buttons_ & ~bit);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/drivers/keyboard.h"
+#include "platform/drivers/mouse_driver.h"
 #include "platform/hosts/script_recorder.h"
 #include "platform/hosts/step_delivery.h"
 #include "platform/hosts/window/frame_log.h"
@@ -31,7 +32,6 @@ using window::FramePacer;
 using Clock = FramePacer::Clock;
 
 constexpr int kLargestScale = 32;
-constexpr uint16_t kLeftButton = 1, kRightButton = 2;
 
 std::optional<int> ScaleFromEnvironment() {
   const char* text = std::getenv("DRAVIK13_SCALE");
@@ -212,8 +212,8 @@ class WindowHost final : public Host {
   }
 
   void OnButton(const SDL_MouseButtonEvent& event) {
-    uint16_t bit = event.button == SDL_BUTTON_LEFT    ? kLeftButton
-                   : event.button == SDL_BUTTON_RIGHT ? kRightButton
+    uint16_t bit = event.button == SDL_BUTTON_LEFT    ? MouseDriver::kLeftButton
+                   : event.button == SDL_BUTTON_RIGHT ? MouseDriver::kRightButton
                                                       : 0;
     OnPointerAt(event.x, event.y);
     if (bit) input_.ButtonChanged(bit, event.state == SDL_PRESSED);
