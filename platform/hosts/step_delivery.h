@@ -15,7 +15,7 @@ class Machine;
 // is still unread in the keyboard buffer (for at most kKeyWaitPolls polls):
 // a pass that peeks and then takes a key polls twice, and without the pause a
 // click typed after a hotkey would reach the same pass as the hotkey. Polls
-// spent so are not counted as the script's time (see Counts).
+// spent so are not counted in a recording's waits (ScriptRecorder::Idle).
 class StepDelivery {
  public:
   static constexpr uint32_t kKeyWaitPolls = 1000;

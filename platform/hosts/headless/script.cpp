@@ -231,10 +231,8 @@ class LineParser {
       return "scan takes a hexadecimal byte, or e0 and one: scan CODE, scan e0 CODE";
     if ((*byte & 0x7F) == 0 || *byte == kGreyKeyPrefix)
       return "scan needs a key's code: 00, 80 and e0 are none";
-    ScriptStep& step = Add(Kind::Scan);
-    step.grey = grey;
-    step.makeCode = uint8_t(*byte & 0x7F);
-    step.goesDown = (*byte & 0x80) == 0;
+    steps_.push_back(ScanStep(uint8_t(*byte & 0x7F), (*byte & 0x80) == 0, grey));
+    steps_.back().line = line_;
     return std::nullopt;
   }
 
@@ -361,6 +359,15 @@ std::string HeldKeyLine(const ScriptStep& step) {
 }
 
 }  // namespace
+
+ScriptStep ScanStep(uint8_t makeCode, bool goesDown, bool grey) {
+  ScriptStep step;
+  step.kind = Kind::Scan;
+  step.makeCode = makeCode;
+  step.goesDown = goesDown;
+  step.grey = grey;
+  return step;
+}
 
 std::string FormatScriptStep(const ScriptStep& step) {
   switch (step.kind) {

@@ -76,6 +76,9 @@ struct ParsedScript {
 
 ParsedScript ParseScript(std::string_view text, std::string name);
 
+// The step of a key going down or up at the keyboard controller (a scan line).
+ScriptStep ScanStep(uint8_t makeCode, bool goesDown, bool grey);
+
 // "NAME:LINE: message"
 std::string FormatScriptError(const std::string& name, const ScriptError& error);
 

@@ -140,11 +140,7 @@ class WebHost final : public Host {
   void KeyWent(std::string_view code, bool down) {
     const uint8_t make = web::PcMakeCodeForPageCode(code);
     if (!make) return;
-    ScriptStep& scan = scans_.emplace_back();
-    scan.kind = ScriptStep::Kind::Scan;
-    scan.makeCode = make;
-    scan.goesDown = down;
-    scan.grey = web::IsGreyPageCode(code);
+    scans_.push_back(ScanStep(make, down, web::IsGreyPageCode(code)));
     pacer_.NoteInput(Clock::now());
     inputArrived_ = true;
   }

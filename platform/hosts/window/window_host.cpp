@@ -178,11 +178,7 @@ class WindowHost final : public Host {
   void SendMakeOrBreak(Machine& machine, const SDL_Keysym& key, bool down) {
     const uint8_t make = window::PcMakeCode(key.sym, key.scancode);
     if (!make) return;
-    ScriptStep step;
-    step.kind = ScriptStep::Kind::Scan;
-    step.makeCode = make;
-    step.goesDown = down;
-    step.grey = window::IsGreyKey(key.sym);
+    const ScriptStep step = ScanStep(make, down, window::IsGreyKey(key.sym));
     delivery_.Perform(machine, step);
     Record(&step, true);
   }
