@@ -180,8 +180,13 @@ class WebHost final : public Host {
   void PresentIfDue(Machine& machine) {
     const Clock::time_point now = Clock::now();
     if (!pacer_.PresentDue(now)) return;
-    RenderDisplay(machine, frame_);
-    pacer_.NoteFrame(now, canvas_.Show(frame_));
+    bool changed = false;
+    // As in the window: an idle screen is rendered only once it shows something new.
+    if (display_.Changed(machine)) {
+      RenderDisplay(machine, frame_);
+      changed = canvas_.Show(frame_);
+    }
+    pacer_.NoteFrame(now, changed);
   }
 
   // Gives the browser its turn: an idle program waits for the next frame or
@@ -205,6 +210,7 @@ class WebHost final : public Host {
 
   FramePacer pacer_;
   web::PageCanvas canvas_;
+  DisplayWatch display_;
   Frame frame_;
   window::InputQueue input_;
   StepDelivery delivery_;
