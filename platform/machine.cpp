@@ -28,10 +28,6 @@ Host& NoHost() {
   return host;
 }
 
-}  // namespace
-
-namespace {
-
 Cpu CpuFrom(const RegisterRecord& record, uint16_t ds, uint16_t es) {
   Cpu cpu;
   cpu.eax = record.ax;
